@@ -1,0 +1,38 @@
+#include "engine/scene/Component.h"
+
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+Component::~Component() { HandlePool::Release(handle_); }
+
+Transform& Component::transform() const { return object_->transform(); }
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  Scene::Current().OnEnabledChanged(*this);
+}
+
+bool Component::IsActiveAndEnabled() const {
+  return enabled_ && object_ != nullptr && object_->ActiveInHierarchy() && !object_->building_;
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+  // An inactive object runs no routines: the routine is dropped, as nothing would stop it later.
+  if (!object_->ActiveInHierarchy()) return {};
+  const RoutineHandle h = RoutineScheduler::Get().Start(std::move(routine), handle_);
+  std::erase_if(routines_, [](RoutineHandle r) { return !RoutineScheduler::Get().IsRunning(r); });
+  routines_.push_back(h);
+  return h;
+}
+
+void Component::StopRoutine(RoutineHandle routine) { RoutineScheduler::Get().Stop(routine); }
+
+void Component::StopAllRoutines() {
+  RoutineScheduler::Get().StopOwnedBy(handle_);
+  routines_.clear();
+}
+
+}  // namespace engine

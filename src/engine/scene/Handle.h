@@ -1,0 +1,27 @@
+// Handles: small generation-checked ids for everything that lives in the scene.
+//
+// A handle is a slot index and a generation. Releasing a slot bumps its generation, so a handle
+// kept past its object's removal resolves to null instead of touching reused memory. Index 0 is
+// never handed out: a zeroed handle is null.
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+struct Handle {
+  uint32_t index = 0;
+  uint32_t generation = 0;
+
+  bool IsNull() const { return index == 0; }
+  bool operator==(const Handle&) const = default;
+};
+
+class HandlePool {
+ public:
+  static Handle Acquire(void* target);  // a new live handle for target
+  static void Release(Handle handle);   // target is gone: the handle now resolves to null
+  static void* Resolve(Handle handle);  // the target, or null when released or stale
+};
+
+}  // namespace engine

@@ -1,0 +1,273 @@
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+Scene& Scene::Current() {
+  static Scene scene;
+  return scene;
+}
+
+SceneObject* Scene::CreateObject(const std::string& name, SceneObject* parent) {
+  auto owned = std::unique_ptr<SceneObject>(new SceneObject(name));
+  SceneObject* object = owned.get();
+  object->handle_ = HandlePool::Acquire(object);
+  object->instanceId_ = nextInstanceId_++;
+  object->parent_ = parent;
+  if (parent) {
+    object->building_ = parent->building_;
+    parent->children_.push_back(object);
+  } else {
+    roots_.push_back(object);
+  }
+  object->storageIndex_ = objects_.size();
+  objects_.push_back(std::move(owned));
+  return object;
+}
+
+void Scene::OnComponentAdded(Component& component) {
+  component.handle_ = HandlePool::Acquire(&component);
+  component.instanceId_ = nextInstanceId_++;
+  component.dispatchIndex_ = components_.size();
+  components_.push_back(&component);
+  if (!component.object_->building_ && component.object_->ActiveInHierarchy()) {
+    Activate(component);
+  }
+}
+
+void Scene::Activate(Component& c) {
+  if (c.destroyPending_) return;
+  if (!c.created_) {
+    c.created_ = true;
+    c.OnCreate();
+  }
+  if (c.enabled_ && !c.enabledCalled_ && c.object_->ActiveInHierarchy()) {
+    c.enabledCalled_ = true;
+    c.OnEnable();
+    if (!c.started_) pendingFirstFrame_.push_back(&c);
+  }
+}
+
+void Scene::Deactivate(Component& c) {
+  if (!c.enabledCalled_) return;
+  c.enabledCalled_ = false;
+  c.OnDisable();
+  c.StopAllRoutines();
+}
+
+void Scene::OnEnabledChanged(Component& c) {
+  if (c.object_->building_ || !c.object_->ActiveInHierarchy()) return;
+  if (c.enabled_) {
+    Activate(c);
+  } else {
+    Deactivate(c);
+  }
+}
+
+namespace {
+void CollectSubtree(SceneObject& object, std::vector<SceneObject*>& out) {
+  out.push_back(&object);
+  for (SceneObject* child : object.children()) CollectSubtree(*child, out);
+}
+}  // namespace
+
+void Scene::OnActiveChanged(SceneObject& object, bool nowActive) {
+  if (object.building_) return;
+  std::vector<SceneObject*> subtree;
+  CollectSubtree(object, subtree);
+  for (SceneObject* o : subtree) {
+    // Only objects whose own flags let the change through are affected.
+    if (o->ActiveInHierarchy() != nowActive) continue;
+    std::vector<Component*> comps;
+    for (auto& c : o->components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+      if (nowActive) {
+        Activate(*c);
+      } else {
+        Deactivate(*c);
+      }
+    }
+  }
+}
+
+void Scene::BeginBuild(SceneObject* root) { root->building_ = true; }
+
+void Scene::EndBuild(SceneObject* root) {
+  std::vector<SceneObject*> subtree;
+  CollectSubtree(*root, subtree);
+  for (SceneObject* o : subtree) o->building_ = false;
+  // Creation callbacks run parent first, in sibling order, once every field and reference of
+  // the whole tree has been set.
+  for (SceneObject* o : subtree) {
+    if (o->destroyPending_ || !o->ActiveInHierarchy()) continue;
+    std::vector<Component*> comps;
+    for (auto& c : o->components_) comps.push_back(c.get());
+    for (Component* c : comps) Activate(*c);
+  }
+}
+
+void Scene::MarkDestroyed(SceneObject& object) {
+  object.destroyPending_ = true;
+  for (auto& c : object.components_) c->destroyPending_ = true;
+  for (SceneObject* child : object.children_) MarkDestroyed(*child);
+}
+
+void Scene::Destroy(SceneObject* object) {
+  if (object == nullptr || object->destroyPending_) return;
+  MarkDestroyed(*object);
+  destroyQueue_.push_back(object);
+}
+
+void Scene::Destroy(Component* component) {
+  if (component == nullptr || component->destroyPending_) return;
+  component->destroyPending_ = true;
+  componentDestroyQueue_.push_back(component);
+}
+
+void Scene::DestroyAfter(SceneObject* object, float seconds) {
+  if (object == nullptr) return;
+  timedDestroys_.push_back({object->handle(), Time::time() + seconds});
+}
+
+void Scene::RunFixedStep() {
+  const size_t count = components_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c && c->enabledCalled_ && !c->object_->building_) c->OnFixedStep();
+  }
+}
+
+void Scene::RunFirstFrames() {
+  std::vector<Component*> due;
+  due.swap(pendingFirstFrame_);
+  for (Component* c : due) {
+    if (c->started_) continue;
+    if (!c->enabledCalled_) {
+      pendingFirstFrame_.push_back(c);  // disabled again before its first frame: wait
+      continue;
+    }
+    c->started_ = true;
+    c->OnFirstFrame();
+  }
+}
+
+void Scene::RunFrame() {
+  const size_t count = components_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c && c->enabledCalled_ && c->started_) c->OnFrame();
+  }
+}
+
+void Scene::ForEachActiveComponent(const std::function<void(Component&)>& fn) {
+  const size_t count = components_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c && c->enabledCalled_) fn(*c);
+  }
+}
+
+void Scene::AddRemovalListener(RemovalListener listener) {
+  removalListeners_.push_back(std::move(listener));
+}
+
+void Scene::RemoveComponent(Component* c) {
+  if (c->enabledCalled_) {
+    c->enabledCalled_ = false;
+    c->OnDisable();
+  }
+  if (c->created_) c->OnDestroy();
+  c->StopAllRoutines();
+  if (c->dispatchIndex_ < components_.size() && components_[c->dispatchIndex_] == c) {
+    components_[c->dispatchIndex_] = nullptr;
+  }
+  if (!c->started_) std::erase(pendingFirstFrame_, c);
+  componentsDirty_ = true;
+}
+
+void Scene::RemoveObject(SceneObject* object) {
+  // Children first, so that each leaves a consistent parent behind.
+  while (!object->children_.empty()) RemoveObject(object->children_.back());
+  for (const RemovalListener& listener : removalListeners_) listener(*object);
+  for (auto& c : object->components_) RemoveComponent(c.get());
+  auto& siblings = object->parent_ ? object->parent_->children_ : roots_;
+  std::erase(siblings, object);
+  const size_t index = object->storageIndex_;
+  std::unique_ptr<SceneObject> owned = std::move(objects_[index]);
+  if (index + 1 != objects_.size()) {
+    objects_[index] = std::move(objects_.back());
+    objects_[index]->storageIndex_ = index;
+  }
+  objects_.pop_back();
+}
+
+void Scene::EndOfFrame() {
+  for (size_t i = 0; i < timedDestroys_.size();) {
+    if (Time::time() + 1e-9 >= timedDestroys_[i].atTime) {
+      Destroy(static_cast<SceneObject*>(HandlePool::Resolve(timedDestroys_[i].object)));
+      timedDestroys_[i] = timedDestroys_.back();
+      timedDestroys_.pop_back();
+    } else {
+      ++i;
+    }
+  }
+  // OnDestroy callbacks may destroy more: keep going until the queues are empty.
+  while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+    std::vector<Component*> comps;
+    comps.swap(componentDestroyQueue_);
+    for (Component* c : comps) {
+      if (HandlePool::Resolve(c->handle_) != c) continue;
+      SceneObject* owner = c->object_;
+      if (owner->destroyPending_) continue;  // goes with its object
+      RemoveComponent(c);
+      auto& list = owner->components_;
+      std::erase_if(list, [c](const auto& owned) { return owned.get() == c; });
+    }
+    std::vector<SceneObject*> objects;
+    objects.swap(destroyQueue_);
+    for (SceneObject* o : objects) {
+      // An object may already have gone with a parent that was destroyed in the same frame.
+      if (HandlePool::Resolve(o->handle_) != o) continue;
+      RemoveObject(o);
+    }
+  }
+  CompactComponents();
+}
+
+void Scene::CompactComponents() {
+  if (!componentsDirty_) return;
+  std::erase(components_, nullptr);
+  for (size_t i = 0; i < components_.size(); ++i) components_[i]->dispatchIndex_ = i;
+  componentsDirty_ = false;
+}
+
+void Scene::Clear() {
+  std::vector<SceneObject*> roots = roots_;
+  for (SceneObject* root : roots) MarkDestroyed(*root);
+  for (SceneObject* root : roots) RemoveObject(root);
+  destroyQueue_.clear();
+  componentDestroyQueue_.clear();
+  timedDestroys_.clear();
+  pendingFirstFrame_.clear();
+  components_.clear();
+  componentsDirty_ = false;
+}
+
+SceneObject* Scene::FindObject(const std::string& path) const {
+  const size_t slash = path.find('/', path[0] == '/' ? 1 : 0);
+  const size_t begin = path.empty() || path[0] != '/' ? 0 : 1;
+  const std::string rootName = path.substr(begin, slash == std::string::npos ? std::string::npos
+                                                                             : slash - begin);
+  for (SceneObject* root : roots_) {
+    if (root->name() != rootName) continue;
+    if (slash == std::string::npos) return root;
+    if (SceneObject* found = root->Find(path.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace engine

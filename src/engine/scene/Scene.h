@@ -1,0 +1,126 @@
+// Scene: owns every scene object, drives the component callbacks and removes destroyed objects
+// at the end of the frame.
+//
+// There is one current scene (Scene::Current()). Objects created during a callback join the
+// frame's next phase, never the loop that is being walked. Destroy marks an object and its
+// children; they keep taking part (contacts included) until EndOfFrame removes them, after
+// which every Ref to them reads as null.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+class Scene {
+ public:
+  static Scene& Current();
+
+  // Objects.
+  SceneObject* CreateObject(const std::string& name, SceneObject* parent = nullptr);
+  void Destroy(SceneObject* object);
+  void Destroy(Component* component);
+  void DestroyAfter(SceneObject* object, float seconds);  // scaled seconds
+  // Removes every object (services included) at once, for tests and shutdown.
+  void Clear();
+
+  const std::vector<SceneObject*>& roots() const { return roots_; }
+  SceneObject* FindObject(const std::string& path) const;  // "Canvas/Menu" from a root
+  template <class T>
+  T* FindObjectOfType() const;  // first active one, depth-first over the roots
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  int LiveObjectCount() const { return static_cast<int>(objects_.size()); }
+
+  // Building a tree without callbacks (template instantiation): between BeginBuild and
+  // EndBuild, objects created under `root` get their OnCreate and OnEnable only at EndBuild.
+  void BeginBuild(SceneObject* root);
+  void EndBuild(SceneObject* root);
+
+  // The frame phases the engine calls, in this order (see core/Engine.h).
+  void RunFixedStep();       // OnFixedStep
+  void RunFirstFrames();     // OnFirstFrame for components enabled since the last frame
+  void RunFrame();           // OnFrame
+  void EndOfFrame();         // removes destroyed objects and components
+  // Calls fn for every enabled component on an active object, in creation order.
+  void ForEachActiveComponent(const std::function<void(Component&)>& fn);
+
+  // Listeners told just before an object leaves (tweens that target it end quietly).
+  using RemovalListener = std::function<void(SceneObject&)>;
+  void AddRemovalListener(RemovalListener listener);
+
+  // Internal: called by SceneObject and Component.
+  void OnComponentAdded(Component& component);
+  void OnActiveChanged(SceneObject& object, bool nowActive);
+  void OnEnabledChanged(Component& component);
+
+ private:
+  friend class SceneObject;
+  Scene() = default;
+  void Activate(Component& component);
+  void Deactivate(Component& component);
+  void MarkDestroyed(SceneObject& object);
+  void RemoveObject(SceneObject* object);
+  void RemoveComponent(Component* component);
+  void CompactComponents();
+  template <class T>
+  void Collect(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+
+  std::vector<std::unique_ptr<SceneObject>> objects_;  // every live object
+  std::vector<SceneObject*> roots_;
+  std::vector<Component*> components_;  // creation order; null where removed
+  std::vector<Component*> pendingFirstFrame_;
+  std::vector<SceneObject*> destroyQueue_;
+  std::vector<Component*> componentDestroyQueue_;
+  struct TimedDestroy {
+    Handle object;
+    double atTime;
+  };
+  std::vector<TimedDestroy> timedDestroys_;
+  std::vector<RemovalListener> removalListeners_;
+  int nextInstanceId_ = 1;
+  bool componentsDirty_ = false;
+};
+
+template <class T>
+void Scene::Collect(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
+  for (SceneObject* root : roots_) {
+    if (root->IsDestroyed() && !includeInactive) continue;
+    if (firstOnly) {
+      if (T* t = root->GetComponentInChildren<T>(includeInactive)) {
+        out.push_back(t);
+        return;
+      }
+    } else {
+      for (T* t : root->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+    }
+  }
+}
+
+template <class T>
+T* Scene::FindObjectOfType() const {
+  std::vector<T*> out;
+  Collect(out, false, true);
+  return out.empty() ? nullptr : out.front();
+}
+
+template <class T>
+std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  Collect(out, includeInactive, false);
+  return out;
+}
+
+// Shorthands used all over the game.
+inline SceneObject* CreateObject(const std::string& name, SceneObject* parent = nullptr) {
+  return Scene::Current().CreateObject(name, parent);
+}
+inline void Destroy(SceneObject* object) { Scene::Current().Destroy(object); }
+inline void Destroy(Component* component) { Scene::Current().Destroy(component); }
+
+}  // namespace engine

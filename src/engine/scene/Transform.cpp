@@ -1,0 +1,122 @@
+#include "engine/scene/Transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+glm::quat Transform::EulerToQuat(const glm::vec3& degrees) {
+  // Roll about z first, then pitch about x, then yaw about y.
+  const glm::vec3 r = glm::radians(degrees);
+  const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+  const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+  const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+  return qy * qx * qz;
+}
+
+glm::vec3 Transform::QuatToEuler(const glm::quat& q) {
+  // Inverse of EulerToQuat (y * x * z order); angles in [0, 360).
+  const glm::mat3 m = glm::mat3_cast(q);
+  const float sx = glm::clamp(-m[2][1], -1.0f, 1.0f);
+  float x = std::asin(sx);
+  float y, z;
+  if (std::abs(sx) < 0.99999f) {
+    y = std::atan2(m[2][0], m[2][2]);
+    z = std::atan2(m[0][1], m[1][1]);
+  } else {
+    y = std::atan2(-m[0][2], m[0][0]);
+    z = 0.0f;
+  }
+  glm::vec3 d = glm::degrees(glm::vec3(x, y, z));
+  for (int i = 0; i < 3; ++i) {
+    if (d[i] < 0.0f) d[i] += 360.0f;
+    if (d[i] >= 360.0f) d[i] -= 360.0f;
+  }
+  return d;
+}
+
+glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(localRotation_); }
+
+void Transform::SetLocalPosition(const glm::vec3& p) {
+  localPosition_ = p;
+  MarkDirty();
+}
+
+void Transform::SetLocalRotation(const glm::quat& q) {
+  localRotation_ = glm::normalize(q);
+  MarkDirty();
+}
+
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+  SetLocalRotation(EulerToQuat(degrees));
+}
+
+void Transform::SetLocalScale(const glm::vec3& s) {
+  localScale_ = s;
+  MarkDirty();
+}
+
+void Transform::MarkDirty() const {
+  if (worldDirty_) return;  // children are already dirty too
+  worldDirty_ = true;
+  for (SceneObject* child : owner_.children()) child->transform().MarkDirty();
+}
+
+const glm::mat4& Transform::LocalToWorld() const {
+  if (worldDirty_) {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
+    SceneObject* parent = owner_.parent();
+    world_ = parent ? parent->transform().LocalToWorld() * local : local;
+    worldDirty_ = false;
+  }
+  return world_;
+}
+
+glm::vec3 Transform::position() const { return glm::vec3(LocalToWorld()[3]); }
+
+glm::quat Transform::rotation() const {
+  SceneObject* parent = owner_.parent();
+  return parent ? parent->transform().rotation() * localRotation_ : localRotation_;
+}
+
+glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
+
+glm::vec3 Transform::lossyScale() const {
+  SceneObject* parent = owner_.parent();
+  return parent ? parent->transform().lossyScale() * localScale_ : localScale_;
+}
+
+void Transform::SetPosition(const glm::vec3& world) {
+  SceneObject* parent = owner_.parent();
+  SetLocalPosition(parent ? parent->transform().InverseTransformPoint(world) : world);
+}
+
+void Transform::SetRotation(const glm::quat& world) {
+  SceneObject* parent = owner_.parent();
+  SetLocalRotation(parent ? glm::inverse(parent->transform().rotation()) * world : world);
+}
+
+void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
+
+void Transform::LookAt(const glm::vec3& worldTarget, const glm::vec3& up) {
+  const glm::vec3 dir = worldTarget - position();
+  if (glm::dot(dir, dir) < 1e-12f) return;
+  // quatLookAtLH points +z at the target, as forward is +z here.
+  SetRotation(glm::quatLookAtLH(glm::normalize(dir), up));
+}
+
+glm::vec3 Transform::Forward() const { return rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Transform::Right() const { return rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 Transform::Up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+  return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
+  return glm::vec3(WorldToLocal() * glm::vec4(world, 1.0f));
+}
+
+}  // namespace engine

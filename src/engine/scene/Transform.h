@@ -1,0 +1,69 @@
+// Transform: an object's local pose (position, rotation, scale) relative to its parent, and the
+// world pose derived from the chain of parents.
+//
+// Units: world units (the battlefield is about 4 wide and 9 deep), rotations as quaternions or
+// Euler angles in degrees (x pitch, y yaw, z roll, applied z, x, y). The world matrix is cached
+// and recomputed only after this transform or one of its parents changed.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+
+class SceneObject;
+
+class Transform {
+ public:
+  explicit Transform(SceneObject& owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  // Local pose, relative to the parent.
+  const glm::vec3& localPosition() const { return localPosition_; }
+  const glm::quat& localRotation() const { return localRotation_; }
+  const glm::vec3& localScale() const { return localScale_; }
+  glm::vec3 localEulerAngles() const;  // degrees
+  void SetLocalPosition(const glm::vec3& p);
+  void SetLocalRotation(const glm::quat& q);
+  void SetLocalEulerAngles(const glm::vec3& degrees);
+  void SetLocalScale(const glm::vec3& s);
+
+  // World pose.
+  glm::vec3 position() const;
+  glm::quat rotation() const;
+  glm::vec3 eulerAngles() const;  // degrees
+  glm::vec3 lossyScale() const;
+  void SetPosition(const glm::vec3& world);
+  void SetRotation(const glm::quat& world);
+  void SetEulerAngles(const glm::vec3& degrees);
+  void LookAt(const glm::vec3& worldTarget, const glm::vec3& up = {0, 1, 0});
+
+  // Directions of the local axes in the world: forward is +z, right +x, up +y.
+  glm::vec3 Forward() const;
+  glm::vec3 Right() const;
+  glm::vec3 Up() const;
+
+  const glm::mat4& LocalToWorld() const;
+  glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+  glm::vec3 TransformPoint(const glm::vec3& local) const;
+  glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+
+  SceneObject& object() const { return owner_; }
+
+  // Called by the scene when the parent changes: the cached world pose is stale.
+  void MarkDirty() const;
+
+  static glm::quat EulerToQuat(const glm::vec3& degrees);
+  static glm::vec3 QuatToEuler(const glm::quat& q);
+
+ private:
+  SceneObject& owner_;
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale_{1.0f};
+  mutable glm::mat4 world_{1.0f};
+  mutable bool worldDirty_ = true;
+};
+
+}  // namespace engine

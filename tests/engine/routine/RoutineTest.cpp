@@ -1,0 +1,103 @@
+#include <string>
+#include <vector>
+
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Time.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> steps;
+
+class Runner : public Component {
+ public:
+  Routine Seconds(float s) {
+    steps.push_back("start");
+    co_await Wait::Seconds(s);
+    steps.push_back("after:" + std::to_string(Time::frameCount()));
+  }
+  Routine Realtime(float s) {
+    co_await Wait::RealtimeSeconds(s);
+    steps.push_back("real:" + std::to_string(Time::frameCount()));
+  }
+  Routine Child() {
+    co_await Wait::NextFrame();
+    steps.push_back("child");
+  }
+  Routine Parent() {
+    co_await Child();
+    steps.push_back("parent");
+  }
+  Routine Fixed() {
+    for (;;) {
+      co_await Wait::NextFixedStep();
+      steps.push_back("fixed");
+    }
+  }
+};
+
+class RoutineTest : public testing_support::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    steps.clear();
+    runner = CreateObject("r")->AddComponent<Runner>();
+  }
+  Runner* runner = nullptr;
+};
+
+TEST_F(RoutineTest, StartNeverRunsInsideTheCall) {
+  runner->StartRoutine(runner->Seconds(0));
+  EXPECT_TRUE(steps.empty());
+  Frames(1);
+  EXPECT_EQ(steps, (std::vector<std::string>{"start"}));
+  Frames(1);  // a wait of 0 resumes on a later frame
+  EXPECT_EQ(steps, (std::vector<std::string>{"start", "after:2"}));
+}
+
+TEST_F(RoutineTest, ScaledWaitFollowsTimeScaleAndRealtimeDoesNot) {
+  Time::SetTimeScale(0.0f);
+  runner->StartRoutine(runner->Seconds(0.5f));
+  runner->StartRoutine(runner->Realtime(0.5f));
+  Frames(60);
+  EXPECT_EQ(steps, (std::vector<std::string>{"start", "real:31"}));
+  Time::SetTimeScale(2.0f);
+  Frames(16);  // 0.5 s of scaled time takes 15 frames at double speed
+  EXPECT_EQ(steps.back(), "after:75");
+}
+
+TEST_F(RoutineTest, AwaitingAChildRoutine) {
+  runner->StartRoutine(runner->Parent());
+  Frames(3);  // the child starts on frame 2 and ends on frame 3
+  EXPECT_EQ(steps, (std::vector<std::string>{"child"}));
+  Frames(1);
+  EXPECT_EQ(steps, (std::vector<std::string>{"child", "parent"}));
+}
+
+TEST_F(RoutineTest, FixedStepWaitsRunPerStepAndNeverAtScaleZero) {
+  runner->StartRoutine(runner->Fixed());
+  Frames(1, 0.02f);  // starts
+  Frames(1, 0.06f);  // three steps
+  EXPECT_EQ(steps.size(), 3u);
+  Time::SetTimeScale(0.0f);
+  Frames(10, 0.06f);
+  EXPECT_EQ(steps.size(), 3u);
+}
+
+TEST_F(RoutineTest, StopsWithOwnerDeactivationAndDestruction) {
+  RoutineHandle h = runner->StartRoutine(runner->Fixed());
+  EXPECT_TRUE(RoutineScheduler::Get().IsRunning(h));
+  runner->object().SetActive(false);
+  EXPECT_FALSE(RoutineScheduler::Get().IsRunning(h));
+  runner->object().SetActive(true);
+  h = runner->StartRoutine(runner->Fixed());
+  Destroy(&runner->object());
+  Frames(1);
+  EXPECT_FALSE(RoutineScheduler::Get().IsRunning(h));
+  EXPECT_EQ(RoutineScheduler::Get().RunningCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include <string>
+#include <vector>
+
+#include "engine/scene/Scene.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> journal;
+
+class Recorder : public Component {
+ public:
+  explicit Recorder(std::string name = "r") : name_(std::move(name)) {}
+  void OnCreate() override { journal.push_back(name_ + ":create"); }
+  void OnEnable() override { journal.push_back(name_ + ":enable"); }
+  void OnFirstFrame() override { journal.push_back(name_ + ":first"); }
+  void OnFrame() override { journal.push_back(name_ + ":frame"); }
+  void OnDisable() override { journal.push_back(name_ + ":disable"); }
+  void OnDestroy() override { journal.push_back(name_ + ":destroy"); }
+
+ private:
+  std::string name_;
+};
+
+class Other : public Component {};
+
+class SceneTest : public testing_support::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    journal.clear();
+  }
+};
+
+TEST_F(SceneTest, CallbacksRunInFrameOrder) {
+  SceneObject* o = CreateObject("o");
+  o->AddComponent<Recorder>("a");
+  EXPECT_EQ(journal, (std::vector<std::string>{"a:create", "a:enable"}));
+  Frames(2);
+  EXPECT_EQ(journal, (std::vector<std::string>{"a:create", "a:enable", "a:first", "a:frame",
+                                               "a:frame"}));
+}
+
+TEST_F(SceneTest, CreateWaitsForFirstActivation) {
+  SceneObject* o = CreateObject("o");
+  o->SetActive(false);
+  o->AddComponent<Recorder>("a");
+  EXPECT_TRUE(journal.empty());
+  Frames(1);
+  EXPECT_TRUE(journal.empty());
+  o->SetActive(true);
+  EXPECT_EQ(journal, (std::vector<std::string>{"a:create", "a:enable"}));
+  o->SetActive(false);
+  o->SetActive(true);
+  EXPECT_EQ(journal, (std::vector<std::string>{"a:create", "a:enable", "a:disable", "a:enable"}));
+}
+
+TEST_F(SceneTest, DeactivatingParentDisablesChildrenButNotInactiveOnes) {
+  SceneObject* parent = CreateObject("p");
+  SceneObject* child = CreateObject("c", parent);
+  SceneObject* hidden = CreateObject("h", parent);
+  child->AddComponent<Recorder>("c");
+  hidden->SetActive(false);
+  hidden->AddComponent<Recorder>("h");
+  journal.clear();
+  parent->SetActive(false);
+  EXPECT_EQ(journal, (std::vector<std::string>{"c:disable"}));
+  EXPECT_FALSE(child->ActiveInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+}
+
+TEST_F(SceneTest, DestroyRemovesAtEndOfFrameAndRefsReadNull) {
+  SceneObject* parent = CreateObject("p");
+  SceneObject* child = CreateObject("c", parent);
+  Recorder* rec = child->AddComponent<Recorder>("c");
+  Ref<SceneObject> parentRef(parent);
+  Ref<Recorder> recRef(rec);
+  Frames(1);
+  journal.clear();
+  Destroy(parent);
+  EXPECT_TRUE(parentRef);  // still present until the end of the frame
+  EXPECT_TRUE(parent->IsDestroyed());
+  Frames(1);
+  EXPECT_FALSE(parentRef);
+  EXPECT_FALSE(recRef);
+  EXPECT_EQ(journal, (std::vector<std::string>{"c:frame", "c:disable", "c:destroy"}));
+  EXPECT_EQ(scene().LiveObjectCount(), 0);
+}
+
+TEST_F(SceneTest, StaleRefStaysNullWhenSlotIsReused) {
+  Ref<SceneObject> old(CreateObject("a"));
+  Destroy(old.get());
+  Frames(1);
+  SceneObject* fresh = CreateObject("b");
+  EXPECT_FALSE(old);
+  EXPECT_TRUE(Ref<SceneObject>(fresh));
+  EXPECT_NE(fresh->InstanceId(), 0);
+}
+
+TEST_F(SceneTest, ComponentSearchIsDepthFirstOverActiveObjects) {
+  SceneObject* root = CreateObject("root");
+  SceneObject* a = CreateObject("a", root);
+  SceneObject* a1 = CreateObject("a1", a);
+  SceneObject* b = CreateObject("b", root);
+  Other* inA1 = a1->AddComponent<Other>();
+  Other* inB = b->AddComponent<Other>();
+  EXPECT_EQ(root->GetComponentInChildren<Other>(), inA1);
+  EXPECT_EQ(root->GetComponentsInChildren<Other>(), (std::vector<Other*>{inA1, inB}));
+  a->SetActive(false);
+  EXPECT_EQ(root->GetComponentInChildren<Other>(), inB);
+  EXPECT_EQ(root->GetComponentsInChildren<Other>(true), (std::vector<Other*>{inA1, inB}));
+  EXPECT_EQ(scene().FindObjectOfType<Other>(), inB);
+}
+
+TEST_F(SceneTest, SiblingOrderAndFind) {
+  SceneObject* root = CreateObject("Canvas");
+  SceneObject* a = CreateObject("A", root);
+  SceneObject* b = CreateObject("B", root);
+  CreateObject("Deep", b);
+  a->SetAsLastSibling();
+  EXPECT_EQ(root->Child(0), b);
+  EXPECT_EQ(root->Child(1), a);
+  EXPECT_EQ(a->SiblingIndex(), 1);
+  EXPECT_EQ(scene().FindObject("Canvas/B/Deep"), b->Child(0));
+  EXPECT_EQ(scene().FindObject("/Canvas/B/Deep"), b->Child(0));
+  EXPECT_EQ(scene().FindObject("Canvas/Missing"), nullptr);
+}
+
+TEST_F(SceneTest, ObjectsCreatedDuringFrameJoinNextFrame) {
+  class Spawner : public Component {
+   public:
+    void OnFrame() override {
+      if (!spawned) CreateObject("x")->AddComponent<Recorder>("x");
+      spawned = true;
+    }
+    bool spawned = false;
+  };
+  CreateObject("s")->AddComponent<Spawner>();
+  Frames(1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"x:create", "x:enable"}));
+  Frames(1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"x:create", "x:enable", "x:first", "x:frame"}));
+}
+
+TEST_F(SceneTest, WorldPoseFollowsParent) {
+  SceneObject* parent = CreateObject("p");
+  SceneObject* child = CreateObject("c", parent);
+  parent->transform().SetLocalPosition({1, 0, 0});
+  parent->transform().SetLocalEulerAngles({0, 90, 0});
+  child->transform().SetLocalPosition({0, 0, 1});
+  const glm::vec3 p = child->transform().position();
+  EXPECT_NEAR(p.x, 2.0f, 1e-5f);
+  EXPECT_NEAR(p.z, 0.0f, 1e-5f);
+  child->SetParent(nullptr, true);
+  EXPECT_NEAR(child->transform().localPosition().x, 2.0f, 1e-5f);
+}
+
+TEST_F(SceneTest, EulerAnglesRoundTrip) {
+  for (glm::vec3 e : {glm::vec3(50, 0, 0), glm::vec3(10, 200, 30), glm::vec3(0, 90, 0)}) {
+    const glm::vec3 back = Transform::QuatToEuler(Transform::EulerToQuat(e));
+    const glm::quat a = Transform::EulerToQuat(e), b = Transform::EulerToQuat(back);
+    EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-5f) << e.x << "," << e.y << "," << e.z;
+  }
+}
+
+}  // namespace
