@@ -5,9 +5,13 @@
 
 namespace engine {
 
-Component::~Component() { HandlePool::Release(handle_); }
+Component::~Component() {
+  HandlePool::Release(handle_);
+}
 
-Transform& Component::transform() const { return object_->transform(); }
+Transform& Component::transform() const {
+  return object_->transform();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -28,7 +32,9 @@ RoutineHandle Component::StartRoutine(Routine routine) {
   return h;
 }
 
-void Component::StopRoutine(RoutineHandle routine) { RoutineScheduler::Get().Stop(routine); }
+void Component::StopRoutine(RoutineHandle routine) {
+  RoutineScheduler::Get().Stop(routine);
+}
 
 void Component::StopAllRoutines() {
   RoutineScheduler::Get().StopOwnedBy(handle_);

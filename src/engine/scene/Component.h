@@ -75,7 +75,7 @@ class Component {
   int instanceId_ = 0;
   size_t dispatchIndex_ = 0;  // position in the scene's component list
   bool enabled_ = true;
-  bool created_ = false;       // OnCreate has run
+  bool created_ = false;        // OnCreate has run
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool started_ = false;        // OnFirstFrame has run
   bool destroyPending_ = false;

@@ -21,8 +21,7 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(T* target) : handle_(target ? target->handle() : Handle{}) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(other.get()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
   T* get() const {
     void* raw = HandlePool::Resolve(handle_);

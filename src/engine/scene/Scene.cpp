@@ -94,7 +94,9 @@ void Scene::OnActiveChanged(SceneObject& object, bool nowActive) {
   }
 }
 
-void Scene::BeginBuild(SceneObject* root) { root->building_ = true; }
+void Scene::BeginBuild(SceneObject* root) {
+  root->building_ = true;
+}
 
 void Scene::EndBuild(SceneObject* root) {
   std::vector<SceneObject*> subtree;
@@ -260,8 +262,8 @@ void Scene::Clear() {
 SceneObject* Scene::FindObject(const std::string& path) const {
   const size_t slash = path.find('/', path[0] == '/' ? 1 : 0);
   const size_t begin = path.empty() || path[0] != '/' ? 0 : 1;
-  const std::string rootName = path.substr(begin, slash == std::string::npos ? std::string::npos
-                                                                             : slash - begin);
+  const std::string rootName =
+      path.substr(begin, slash == std::string::npos ? std::string::npos : slash - begin);
   for (SceneObject* root : roots_) {
     if (root->name() != rootName) continue;
     if (slash == std::string::npos) return root;

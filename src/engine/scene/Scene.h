@@ -43,10 +43,10 @@ class Scene {
   void EndBuild(SceneObject* root);
 
   // The frame phases the engine calls, in this order (see core/Engine.h).
-  void RunFixedStep();       // OnFixedStep
-  void RunFirstFrames();     // OnFirstFrame for components enabled since the last frame
-  void RunFrame();           // OnFrame
-  void EndOfFrame();         // removes destroyed objects and components
+  void RunFixedStep();    // OnFixedStep
+  void RunFirstFrames();  // OnFirstFrame for components enabled since the last frame
+  void RunFrame();        // OnFrame
+  void EndOfFrame();      // removes destroyed objects and components
   // Calls fn for every enabled component on an active object, in creation order.
   void ForEachActiveComponent(const std::function<void(Component&)>& fn);
 
@@ -120,7 +120,11 @@ std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
 inline SceneObject* CreateObject(const std::string& name, SceneObject* parent = nullptr) {
   return Scene::Current().CreateObject(name, parent);
 }
-inline void Destroy(SceneObject* object) { Scene::Current().Destroy(object); }
-inline void Destroy(Component* component) { Scene::Current().Destroy(component); }
+inline void Destroy(SceneObject* object) {
+  Scene::Current().Destroy(object);
+}
+inline void Destroy(Component* component) {
+  Scene::Current().Destroy(component);
+}
 
 }  // namespace engine

@@ -9,7 +9,9 @@ namespace engine {
 
 SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
 
-SceneObject::~SceneObject() { HandlePool::Release(handle_); }
+SceneObject::~SceneObject() {
+  HandlePool::Release(handle_);
+}
 
 bool SceneObject::ActiveInHierarchy() const {
   for (const SceneObject* o = this; o != nullptr; o = o->parent_) {
@@ -70,7 +72,9 @@ void SceneObject::SetSiblingIndex(int index) {
   siblings.insert(siblings.begin() + index, this);
 }
 
-void SceneObject::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void SceneObject::SetAsLastSibling() {
+  SetSiblingIndex(1 << 30);
+}
 
 SceneObject* SceneObject::Find(const std::string& path) const {
   const SceneObject* current = this;

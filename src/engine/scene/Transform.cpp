@@ -36,7 +36,9 @@ glm::vec3 Transform::QuatToEuler(const glm::quat& q) {
   return d;
 }
 
-glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(localRotation_); }
+glm::vec3 Transform::localEulerAngles() const {
+  return QuatToEuler(localRotation_);
+}
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
   localPosition_ = p;
@@ -74,14 +76,18 @@ const glm::mat4& Transform::LocalToWorld() const {
   return world_;
 }
 
-glm::vec3 Transform::position() const { return glm::vec3(LocalToWorld()[3]); }
+glm::vec3 Transform::position() const {
+  return glm::vec3(LocalToWorld()[3]);
+}
 
 glm::quat Transform::rotation() const {
   SceneObject* parent = owner_.parent();
   return parent ? parent->transform().rotation() * localRotation_ : localRotation_;
 }
 
-glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
+glm::vec3 Transform::eulerAngles() const {
+  return QuatToEuler(rotation());
+}
 
 glm::vec3 Transform::lossyScale() const {
   SceneObject* parent = owner_.parent();
@@ -98,7 +104,9 @@ void Transform::SetRotation(const glm::quat& world) {
   SetLocalRotation(parent ? glm::inverse(parent->transform().rotation()) * world : world);
 }
 
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+  SetRotation(EulerToQuat(degrees));
+}
 
 void Transform::LookAt(const glm::vec3& worldTarget, const glm::vec3& up) {
   const glm::vec3 dir = worldTarget - position();
@@ -107,9 +115,15 @@ void Transform::LookAt(const glm::vec3& worldTarget, const glm::vec3& up) {
   SetRotation(glm::quatLookAtLH(glm::normalize(dir), up));
 }
 
-glm::vec3 Transform::Forward() const { return rotation() * glm::vec3(0, 0, 1); }
-glm::vec3 Transform::Right() const { return rotation() * glm::vec3(1, 0, 0); }
-glm::vec3 Transform::Up() const { return rotation() * glm::vec3(0, 1, 0); }
+glm::vec3 Transform::Forward() const {
+  return rotation() * glm::vec3(0, 0, 1);
+}
+glm::vec3 Transform::Right() const {
+  return rotation() * glm::vec3(1, 0, 0);
+}
+glm::vec3 Transform::Up() const {
+  return rotation() * glm::vec3(0, 1, 0);
+}
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
   return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f));
