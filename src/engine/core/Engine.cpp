@@ -65,6 +65,7 @@ void Engine::RunFrame(float realDelta) {
 
 void Engine::ResetForTests() {
   Scene::Current().Clear();
+  for (const auto& listener : resetListeners_) listener();
   RoutineScheduler::Get().Clear();
   Time::Reset();
   quitRequested_ = false;

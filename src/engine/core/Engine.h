@@ -10,7 +10,8 @@
 //   7. navigation agents move, tweens and animators advance        hooks: Phase::Animate
 //   8. layout and render                                           hooks: Phase::Layout, Render
 //   9. destroyed objects are removed                               hooks: Phase::EndOfFrame
-// Modules plug into the loop with AddHook; hooks of a phase run in ascending order.
+// Modules plug into the loop with AddHook; hooks of a phase run in ascending order. A module's
+// singleton adds its hooks when it is first used (TweenManager::Get() and the like).
 #pragma once
 
 #include <functional>
@@ -39,8 +40,10 @@ class Engine {
   // True when running without a window (tests, the bot, scripts).
   bool headless = true;
 
-  // Resets the loop, the scene, routines and clocks (tests).
+  // Resets the loop, the scene, routines and clocks (tests); modules that keep state of their
+  // own (tweens, contacts, the crowd) add a listener that clears it.
   void ResetForTests();
+  void AddResetListener(std::function<void()> listener) { resetListeners_.push_back(listener); }
 
  private:
   struct HookEntry {
@@ -52,6 +55,7 @@ class Engine {
   void RunHooks(Phase phase);
 
   std::vector<HookEntry> hooks_;
+  std::vector<std::function<void()>> resetListeners_;
   int nextHookId_ = 1;
   bool quitRequested_ = false;
 };
