@@ -1,0 +1,64 @@
+#include "engine/contacts/UniformGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/common.hpp>
+
+namespace engine {
+
+void UniformGrid::Build(std::span<const glm::vec2> points, float cellSize) {
+  glm::vec2 low(0.0f);
+  glm::vec2 high(0.0f);
+  if (!points.empty()) {
+    low = high = points[0];
+    for (const glm::vec2& p : points) {
+      low = glm::min(low, p);
+      high = glm::max(high, p);
+    }
+  }
+  cellSize_ = std::max(cellSize, 1e-4f);
+  // At least one empty cell of margin on every side, so neighbour runs never leave the grid; the
+  // points start half a cell inside the first inner cell, clear of rounding at its border.
+  auto fit = [&] {
+    columns_ = static_cast<int>((high.x - low.x) / cellSize_) + 4;
+    rows_ = static_cast<int>((high.y - low.y) / cellSize_) + 4;
+  };
+  fit();
+  while (static_cast<uint64_t>(columns_) * static_cast<uint64_t>(rows_) > kMaxCells) {
+    cellSize_ *= 2.0f;
+    fit();
+  }
+  inverseCellSize_ = 1.0f / cellSize_;
+  origin_ = low - glm::vec2(1.5f * cellSize_);
+
+  const size_t cellCount = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
+  cellStart_.assign(cellCount + 1, 0);
+  cellOfPoint_.resize(points.size());
+  items_.resize(points.size());
+
+  for (size_t i = 0; i < points.size(); ++i) {
+    const uint32_t cell =
+        static_cast<uint32_t>(CellIndex(ColumnOf(points[i].x), RowOf(points[i].y)));
+    cellOfPoint_[i] = cell;
+    ++cellStart_[cell + 1];
+  }
+  for (size_t c = 1; c <= cellCount; ++c) cellStart_[c] += cellStart_[c - 1];
+  // Scatter through a moving cursor per cell, then shift the cursors back into starts.
+  for (size_t i = 0; i < points.size(); ++i) {
+    items_[cellStart_[cellOfPoint_[i]]++] = static_cast<uint32_t>(i);
+  }
+  for (size_t c = cellCount; c > 0; --c) cellStart_[c] = cellStart_[c - 1];
+  cellStart_[0] = 0;
+}
+
+int UniformGrid::ColumnOf(float x) const {
+  const int column = static_cast<int>(std::floor((x - origin_.x) * inverseCellSize_));
+  return std::clamp(column, 0, columns_ - 1);
+}
+
+int UniformGrid::RowOf(float z) const {
+  const int row = static_cast<int>(std::floor((z - origin_.y) * inverseCellSize_));
+  return std::clamp(row, 0, rows_ - 1);
+}
+
+}  // namespace engine
