@@ -51,9 +51,15 @@ void Log::Write(LogLevel level, std::string_view message) {
   for (auto& [id, listener] : listeners) listener(level, text);
 }
 
-void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
-void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
-void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
+void Log::Info(std::string_view message) {
+  Write(LogLevel::Info, message);
+}
+void Log::Warning(std::string_view message) {
+  Write(LogLevel::Warning, message);
+}
+void Log::Error(std::string_view message) {
+  Write(LogLevel::Error, message);
+}
 
 int Log::AddListener(Listener listener) {
   LogState& state = State();
@@ -62,8 +68,14 @@ int Log::AddListener(Listener listener) {
   return id;
 }
 
-void Log::RemoveListener(int id) { State().listeners.erase(id); }
-void Log::SetQuiet(bool quiet) { State().quiet = quiet; }
-uint64_t Log::Count() { return State().count; }
+void Log::RemoveListener(int id) {
+  State().listeners.erase(id);
+}
+void Log::SetQuiet(bool quiet) {
+  State().quiet = quiet;
+}
+uint64_t Log::Count() {
+  return State().count;
+}
 
 }  // namespace engine

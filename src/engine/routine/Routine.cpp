@@ -24,8 +24,7 @@ RoutinePromise::ChildAwaiter RoutinePromise::await_transform(Routine&& child) {
   return ChildAwaiter{scheduler.Start(std::move(child), owner)};
 }
 
-void RoutinePromise::ChildAwaiter::await_suspend(
-    std::coroutine_handle<RoutinePromise> h) noexcept {
+void RoutinePromise::ChildAwaiter::await_suspend(std::coroutine_handle<RoutinePromise> h) noexcept {
   h.promise().wait = RoutineWait{WaitKind::Routine, 0.0, child, Time::frameCount()};
 }
 
@@ -52,9 +51,15 @@ void WaitAwaiter::await_suspend(std::coroutine_handle<detail::RoutinePromise> h)
 }
 
 namespace Wait {
-WaitAwaiter NextFrame() { return {RoutineWait{WaitKind::NextFrame}}; }
-WaitAwaiter NextFixedStep() { return {RoutineWait{WaitKind::NextFixedStep}}; }
-WaitAwaiter Seconds(float seconds) { return {RoutineWait{WaitKind::Seconds, seconds}}; }
+WaitAwaiter NextFrame() {
+  return {RoutineWait{WaitKind::NextFrame}};
+}
+WaitAwaiter NextFixedStep() {
+  return {RoutineWait{WaitKind::NextFixedStep}};
+}
+WaitAwaiter Seconds(float seconds) {
+  return {RoutineWait{WaitKind::Seconds, seconds}};
+}
 WaitAwaiter RealtimeSeconds(float seconds) {
   return {RoutineWait{WaitKind::RealtimeSeconds, seconds}};
 }

@@ -27,7 +27,14 @@ struct RoutineHandle {
   bool operator==(const RoutineHandle&) const = default;
 };
 
-enum class WaitKind : uint8_t { Start, NextFrame, NextFixedStep, Seconds, RealtimeSeconds, Routine };
+enum class WaitKind : uint8_t {
+  Start,
+  NextFrame,
+  NextFixedStep,
+  Seconds,
+  RealtimeSeconds,
+  Routine
+};
 
 class Routine;
 
@@ -38,9 +45,9 @@ struct RoutinePromise;
 // What a suspended routine waits for; filled in by the awaitables.
 struct RoutineWait {
   WaitKind kind = WaitKind::Start;
-  double until = 0.0;        // for Seconds (scaled clock) and RealtimeSeconds (real clock)
-  RoutineHandle awaited{};   // for Routine
-  uint64_t frame = 0;        // frame in which the wait began (NextFrame resumes on a later one)
+  double until = 0.0;       // for Seconds (scaled clock) and RealtimeSeconds (real clock)
+  RoutineHandle awaited{};  // for Routine
+  uint64_t frame = 0;       // frame in which the wait began (NextFrame resumes on a later one)
 };
 
 namespace detail {

@@ -43,8 +43,8 @@ class RoutineScheduler {
   void Resume(size_t index);
   void Compact();
 
-  std::vector<Entry> entries_;                       // start order; co null once ended
-  std::unordered_map<uint32_t, size_t> index_;       // id -> position in entries_
+  std::vector<Entry> entries_;                  // start order; co null once ended
+  std::unordered_map<uint32_t, size_t> index_;  // id -> position in entries_
   uint32_t nextId_ = 1;
   RoutineHandle current_{};
   bool walking_ = false;

@@ -21,8 +21,12 @@ int Time::BeginFrame(float realDelta) {
   return steps;
 }
 
-void Time::BeginFixedStep() { inFixedStep_ = true; }
-void Time::EndFixedStep() { inFixedStep_ = false; }
+void Time::BeginFixedStep() {
+  inFixedStep_ = true;
+}
+void Time::EndFixedStep() {
+  inFixedStep_ = false;
+}
 
 void Time::Reset() {
   time_ = unscaledTime_ = fixedAccumulator_ = 0.0;

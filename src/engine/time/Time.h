@@ -15,8 +15,8 @@ class Time {
   static constexpr float kFixedDelta = 0.02f;  // seconds of scaled time per fixed step
   static constexpr float kMaxDelta = 0.1f;     // longest real frame that is counted
 
-  static double time() { return time_; }                    // scaled seconds since start
-  static double unscaledTime() { return unscaledTime_; }    // real seconds since start
+  static double time() { return time_; }                  // scaled seconds since start
+  static double unscaledTime() { return unscaledTime_; }  // real seconds since start
   static float deltaTime() { return inFixedStep_ ? kFixedDelta : deltaTime_; }
   static float unscaledDeltaTime() { return unscaledDeltaTime_; }
   static float fixedDeltaTime() { return kFixedDelta; }
