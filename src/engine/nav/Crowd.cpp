@@ -1,0 +1,446 @@
+#include "engine/nav/Crowd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
+namespace engine {
+namespace {
+
+constexpr float kPersonalSpace = 1.15f;    // neighbours push within this many radius sums
+constexpr float kArriveTolerance = 0.02f;  // world units: "at" the destination
+constexpr float kTouchSlack = 1.05f;       // touching, for stopping next to a stopped agent
+constexpr float kPi = 3.14159265358979f;
+
+// A fixed direction for two agents on the very same spot, opposite for each of them.
+glm::vec2 SplitDirection(uint32_t self, uint32_t other) {
+  const uint32_t low = std::min(self, other);
+  const uint32_t high = std::max(self, other);
+  uint32_t h = low * 73856093u ^ high * 19349663u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  const float angle = static_cast<float>(h % 62832u) * 1e-4f;
+  const glm::vec2 u(std::cos(angle), std::sin(angle));
+  return self == low ? u : -u;
+}
+
+float WrapAngle(float a) {
+  while (a > kPi) a -= 2.0f * kPi;
+  while (a < -kPi) a += 2.0f * kPi;
+  return a;
+}
+
+}  // namespace
+
+// --- Set-up
+
+void Crowd::Init(const NavMesh& mesh, CrowdSettings settings) {
+  Clear();
+  settings_ = settings;
+  mesh_ = &mesh;
+  grid_.Build(mesh, settings.cellSize);
+  const size_t n = settings.capacity;
+  for (auto* v : {&position_, &velocity_, &desired_, &correction_, &destination_, &points_}) {
+    v->reserve(n);
+  }
+  height_.reserve(n);
+  yaw_.reserve(n);
+  params_.reserve(n);
+  field_.reserve(n);
+  flags_.reserve(n);
+  generation_.reserve(n);
+  agentOfPoint_.reserve(n);
+  sortedAgents_.reserve(n);
+  fields_.reserve(settings.maxDestinations);
+}
+
+void Crowd::Clear() {
+  mesh_ = nullptr;
+  grid_ = NavGrid();
+  fields_.clear();
+  for (auto* v : {&position_, &velocity_, &desired_, &correction_, &destination_, &points_}) {
+    v->clear();
+  }
+  height_.clear();
+  yaw_.clear();
+  params_.clear();
+  field_.clear();
+  flags_.clear();
+  generation_.clear();
+  freeSlots_.clear();
+  agentOfPoint_.clear();
+  sortedAgents_.clear();
+  liveCount_ = 0;
+}
+
+// --- Agents
+
+uint32_t Crowd::Slot(CrowdAgentId id) const {
+  if (id.index >= flags_.size() || !(flags_[id.index] & kAlive)) return kInvalid;
+  return generation_[id.index] == id.generation ? id.index : kInvalid;
+}
+
+bool Crowd::IsValid(CrowdAgentId id) const {
+  return Slot(id) != kInvalid;
+}
+
+glm::vec2 Crowd::SnapToWalkable(glm::vec3 point) const {
+  glm::vec3 onMesh = point;
+  if (mesh_) {
+    if (std::optional<glm::vec3> nearest = mesh_->NearestPoint(point)) onMesh = *nearest;
+  }
+  return grid_.ClampToWalkable(glm::vec2(onMesh.x, onMesh.z));
+}
+
+CrowdAgentId Crowd::AddAgent(glm::vec3 position, const CrowdAgentParams& params, float yawDegrees) {
+  if (!IsReady()) return {};
+  uint32_t i;
+  if (!freeSlots_.empty()) {
+    i = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    i = static_cast<uint32_t>(flags_.size());
+    position_.emplace_back();
+    height_.emplace_back();
+    velocity_.emplace_back();
+    desired_.emplace_back();
+    correction_.emplace_back();
+    yaw_.emplace_back();
+    params_.emplace_back();
+    destination_.emplace_back();
+    field_.emplace_back(-1);
+    flags_.emplace_back(0);
+    generation_.emplace_back(1);
+  }
+  position_[i] = SnapToWalkable(position);
+  height_[i] = grid_.Height(grid_.NearestWalkable(grid_.CellAt(position_[i])));
+  velocity_[i] = glm::vec2(0.0f);
+  desired_[i] = glm::vec2(0.0f);
+  yaw_[i] = glm::radians(yawDegrees);
+  params_[i] = params;
+  field_[i] = -1;
+  flags_[i] = kAlive;
+  maxRadius_ = std::max(maxRadius_, params.radius);
+  ++liveCount_;
+  return {i, generation_[i]};
+}
+
+void Crowd::RemoveAgent(CrowdAgentId id) {
+  const uint32_t i = Slot(id);
+  if (i == kInvalid) return;
+  ReleaseField(i);
+  flags_[i] = 0;
+  generation_[i] = generation_[i] + 1 == 0 ? 1 : generation_[i] + 1;
+  freeSlots_.push_back(i);
+  --liveCount_;
+}
+
+void Crowd::SetParams(CrowdAgentId id, const CrowdAgentParams& params) {
+  const uint32_t i = Slot(id);
+  if (i == kInvalid) return;
+  params_[i] = params;
+  maxRadius_ = std::max(maxRadius_, params.radius);
+}
+
+CrowdAgentParams Crowd::Params(CrowdAgentId id) const {
+  const uint32_t i = Slot(id);
+  return i == kInvalid ? CrowdAgentParams{} : params_[i];
+}
+
+// --- Destinations
+
+int Crowd::FieldFor(glm::vec2 goal) {
+  const int cell = grid_.CellAt(goal);
+  for (size_t k = 0; k < fields_.size(); ++k) {
+    if (fields_[k].flow && fields_[k].flow->GoalCell() == cell) {
+      fields_[k].lastUse = ++fieldClock_;
+      return static_cast<int>(k);
+    }
+  }
+  size_t slot = fields_.size();
+  if (fields_.size() >= settings_.maxDestinations) {
+    // Reuse the least recently used field that nobody walks on.
+    for (size_t k = 0; k < fields_.size(); ++k) {
+      if (fields_[k].users == 0 &&
+          (slot == fields_.size() || fields_[k].lastUse < fields_[slot].lastUse)) {
+        slot = k;
+      }
+    }
+  }
+  if (slot == fields_.size()) fields_.push_back({std::make_unique<FlowField>(), 0, 0});
+  Field& field = fields_[slot];
+  field.flow->Build(grid_, glm::vec3(goal.x, grid_.Height(cell), goal.y));
+  field.lastUse = ++fieldClock_;
+  return static_cast<int>(slot);
+}
+
+void Crowd::ReleaseField(uint32_t agent) {
+  if (field_[agent] >= 0) --fields_[static_cast<size_t>(field_[agent])].users;
+  field_[agent] = -1;
+}
+
+void Crowd::PrepareDestination(glm::vec3 target) {
+  if (IsReady()) FieldFor(SnapToWalkable(target));
+}
+
+bool Crowd::SetDestination(CrowdAgentId id, glm::vec3 target) {
+  const uint32_t i = Slot(id);
+  if (i == kInvalid || !IsReady()) return false;
+  const glm::vec2 goal = SnapToWalkable(target);
+  const int field = FieldFor(goal);
+  ReleaseField(i);
+  field_[i] = static_cast<int16_t>(field);
+  ++fields_[static_cast<size_t>(field)].users;
+  destination_[i] = goal;
+  flags_[i] = static_cast<uint8_t>((flags_[i] | kHasDestination) & ~(kArrived | kStopped));
+  return true;
+}
+
+void Crowd::ClearDestination(CrowdAgentId id) {
+  const uint32_t i = Slot(id);
+  if (i == kInvalid) return;
+  ReleaseField(i);
+  flags_[i] = static_cast<uint8_t>(flags_[i] & ~(kHasDestination | kArrived));
+}
+
+void Crowd::Stop(CrowdAgentId id) {
+  const uint32_t i = Slot(id);
+  if (i != kInvalid) flags_[i] |= kStopped;
+}
+
+bool Crowd::IsStopped(CrowdAgentId id) const {
+  const uint32_t i = Slot(id);
+  return i != kInvalid && (flags_[i] & kStopped);
+}
+
+bool Crowd::HasDestination(CrowdAgentId id) const {
+  const uint32_t i = Slot(id);
+  return i != kInvalid && (flags_[i] & kHasDestination);
+}
+
+glm::vec3 Crowd::Destination(CrowdAgentId id) const {
+  const uint32_t i = Slot(id);
+  if (i == kInvalid) return glm::vec3(0.0f);
+  const glm::vec2 d = destination_[i];
+  return {d.x, grid_.Height(grid_.NearestWalkable(grid_.CellAt(d))), d.y};
+}
+
+bool Crowd::HasArrived(CrowdAgentId id) const {
+  const uint32_t i = Slot(id);
+  return i != kInvalid && (flags_[i] & kArrived);
+}
+
+float Crowd::RemainingDistance(CrowdAgentId id) const {
+  const uint32_t i = Slot(id);
+  if (i == kInvalid || !(flags_[i] & kHasDestination)) return 0.0f;
+  return glm::distance(destination_[i], position_[i]);
+}
+
+// --- Pose
+
+glm::vec3 Crowd::Position(CrowdAgentId id) const {
+  const uint32_t i = Slot(id);
+  if (i == kInvalid) return glm::vec3(0.0f);
+  return {position_[i].x, height_[i], position_[i].y};
+}
+
+glm::quat Crowd::Rotation(CrowdAgentId id) const {
+  const uint32_t i = Slot(id);
+  if (i == kInvalid) return glm::quat(1, 0, 0, 0);
+  return glm::angleAxis(yaw_[i], glm::vec3(0, 1, 0));
+}
+
+glm::vec3 Crowd::Velocity(CrowdAgentId id) const {
+  const uint32_t i = Slot(id);
+  if (i == kInvalid) return glm::vec3(0.0f);
+  return {velocity_[i].x, 0.0f, velocity_[i].y};
+}
+
+void Crowd::SetVelocity(CrowdAgentId id, glm::vec3 velocity) {
+  const uint32_t i = Slot(id);
+  if (i != kInvalid) velocity_[i] = glm::vec2(velocity.x, velocity.z);
+}
+
+void Crowd::Warp(CrowdAgentId id, glm::vec3 position) {
+  const uint32_t i = Slot(id);
+  if (i == kInvalid) return;
+  position_[i] = SnapToWalkable(position);
+  height_[i] = grid_.Height(grid_.NearestWalkable(grid_.CellAt(position_[i])));
+  velocity_[i] = glm::vec2(0.0f);
+  flags_[i] = static_cast<uint8_t>(flags_[i] & ~kArrived);
+}
+
+// --- The frame
+
+void Crowd::Update(float dt) {
+  if (!IsReady() || dt <= 0.0f || liveCount_ == 0) return;
+  BuildNeighbourGrid();
+  Steer(dt);
+  Integrate(dt);
+  ResolveOverlaps();
+  Turn(dt);
+}
+
+void Crowd::BuildNeighbourGrid() {
+  points_.clear();
+  agentOfPoint_.clear();
+  for (uint32_t i = 0; i < flags_.size(); ++i) {
+    if (!(flags_[i] & kAlive)) continue;
+    points_.push_back(position_[i]);
+    agentOfPoint_.push_back(i);
+  }
+  neighbours_.Build(points_, 2.0f * maxRadius_ * kPersonalSpace);
+  sortedAgents_.clear();
+  for (uint32_t k : neighbours_.Items()) sortedAgents_.push_back(agentOfPoint_[k]);
+}
+
+// Calls f(other) for the agents in the 3x3 cells around `self`, own row first, until f has
+// counted maxNeighbours of them (f returns true for a neighbour that counts).
+template <class F>
+void Crowd::ForEachNeighbour(uint32_t self, F&& f) const {
+  const int column = neighbours_.ColumnOf(position_[self].x);
+  const int row = neighbours_.RowOf(position_[self].y);
+  const int firstColumn = std::max(column - 1, 0);
+  const int lastColumn = std::min(column + 1, neighbours_.Columns() - 1);
+  int counted = 0;
+  for (const int r : {row, row - 1, row + 1}) {
+    if (r < 0 || r >= neighbours_.Rows()) continue;
+    const uint32_t end = neighbours_.RunEnd(r, lastColumn);
+    for (uint32_t k = neighbours_.RunBegin(r, firstColumn); k < end; ++k) {
+      const uint32_t other = sortedAgents_[k];
+      if (other != self && f(other) && ++counted >= settings_.maxNeighbours) return;
+    }
+  }
+}
+
+void Crowd::Steer(float /*dt*/) {
+  for (uint32_t self : sortedAgents_) {
+    const uint8_t flags = flags_[self];
+    if (flags & kStopped) {
+      desired_[self] = glm::vec2(0.0f);
+      continue;
+    }
+    const CrowdAgentParams& p = params_[self];
+    const glm::vec2 pos = position_[self];
+    glm::vec2 want(0.0f);
+    const bool walking = (flags & kHasDestination) && !(flags & kArrived);
+    if (walking) {
+      const float remaining = glm::distance(destination_[self], pos);
+      const float stop = std::max(p.stoppingDistance, kArriveTolerance);
+      if (remaining <= stop) {
+        flags_[self] |= kArrived;
+      } else {
+        const FlowField& field = *fields_[static_cast<size_t>(field_[self])].flow;
+        std::optional<glm::vec2> waypoint = field.WaypointFrom(grid_, pos);
+        if (waypoint && *waypoint == glm::vec2(field.Goal().x, field.Goal().z)) {
+          waypoint = destination_[self];
+        }
+        const glm::vec2 toWaypoint = waypoint ? *waypoint - pos : glm::vec2(0.0f);
+        const float length = glm::length(toWaypoint);
+        if (length > 1e-6f) {
+          // Brake in time to stand still at the stopping distance.
+          const float braking = std::sqrt(2.0f * p.acceleration * (remaining - stop));
+          want = toWaypoint / length * std::min(p.speed, braking);
+        }
+      }
+    }
+    glm::vec2 push(0.0f);
+    ForEachNeighbour(self, [&](uint32_t other) {
+      const glm::vec2 d = pos - position_[other];
+      const float reach = (p.radius + params_[other].radius) * kPersonalSpace;
+      const float length2 = glm::dot(d, d);
+      if (length2 >= reach * reach) return false;
+      const float length = std::sqrt(length2);
+      const glm::vec2 away = length > 1e-5f ? d / length : SplitDirection(self, other);
+      push += away * ((reach - length) / reach);
+      const bool sameGoal = field_[other] == field_[self] && (flags_[other] & kArrived);
+      if (walking && sameGoal && length < (p.radius + params_[other].radius) * kTouchSlack) {
+        flags_[self] |= kArrived;
+        want = glm::vec2(0.0f);
+      }
+      return true;
+    });
+    glm::vec2 desired = want + push * (p.speed * settings_.separationWeight);
+    const float speed = glm::length(desired);
+    if (speed > p.speed) desired *= p.speed / speed;
+    desired_[self] = desired;
+  }
+}
+
+glm::vec2 Crowd::MoveWithinWalls(glm::vec2 from, glm::vec2 delta) const {
+  const glm::vec2 to = from + delta;
+  if (grid_.IsWalkableAt(to)) return to;
+  // Slide along the wall: keep whichever axis of the move stays on walkable cells.
+  const glm::vec2 alongX(to.x, from.y);
+  const glm::vec2 alongZ(from.x, to.y);
+  const bool xOpen = grid_.IsWalkableAt(alongX);
+  const bool zOpen = grid_.IsWalkableAt(alongZ);
+  if (xOpen && zOpen) return std::abs(delta.x) >= std::abs(delta.y) ? alongX : alongZ;
+  if (xOpen) return alongX;
+  if (zOpen) return alongZ;
+  return grid_.IsWalkableAt(from) ? from : grid_.ClampToWalkable(from);
+}
+
+void Crowd::Integrate(float dt) {
+  for (uint32_t self : sortedAgents_) {
+    const CrowdAgentParams& p = params_[self];
+    glm::vec2 change = desired_[self] - velocity_[self];
+    const float length = glm::length(change);
+    const float limit = p.acceleration * dt;
+    if (length > limit) change *= limit / length;
+    velocity_[self] += change;
+    if (glm::dot(velocity_[self], velocity_[self]) < 1e-10f) {
+      velocity_[self] = glm::vec2(0.0f);
+      continue;
+    }
+    const glm::vec2 before = position_[self];
+    position_[self] = MoveWithinWalls(before, velocity_[self] * dt);
+    velocity_[self] = (position_[self] - before) / dt;  // what a wall let through
+  }
+}
+
+void Crowd::ResolveOverlaps() {
+  for (uint32_t self : sortedAgents_) {
+    correction_[self] = glm::vec2(0.0f);
+    if (flags_[self] & kStopped) continue;
+    const float radius = params_[self].radius;
+    const glm::vec2 pos = position_[self];
+    glm::vec2 correction(0.0f);
+    ForEachNeighbour(self, [&](uint32_t other) {
+      const glm::vec2 d = pos - position_[other];
+      const float reach = radius + params_[other].radius;
+      const float length2 = glm::dot(d, d);
+      if (length2 >= reach * reach) return false;
+      const float length = std::sqrt(length2);
+      const glm::vec2 away = length > 1e-5f ? d / length : SplitDirection(self, other);
+      // A stopped neighbour does not give way, so this agent takes the whole overlap.
+      const float share = (flags_[other] & kStopped) ? 1.0f : 0.5f;
+      correction += away * ((reach - length) * share);
+      return true;
+    });
+    const float length = glm::length(correction);
+    if (length > radius) correction *= radius / length;
+    correction_[self] = correction;
+  }
+  for (uint32_t self : sortedAgents_) {
+    if (correction_[self] != glm::vec2(0.0f)) {
+      position_[self] = MoveWithinWalls(position_[self], correction_[self]);
+    }
+    height_[self] = grid_.Height(grid_.NearestWalkable(grid_.CellAt(position_[self])));
+  }
+}
+
+void Crowd::Turn(float dt) {
+  for (uint32_t self : sortedAgents_) {
+    const glm::vec2 v = velocity_[self];
+    if (glm::dot(v, v) < 1e-6f) continue;
+    const float target = std::atan2(v.x, v.y);
+    const float turn = WrapAngle(target - yaw_[self]);
+    const float limit = glm::radians(params_[self].angularSpeed) * dt;
+    yaw_[self] = WrapAngle(yaw_[self] + std::clamp(turn, -limit, limit));
+  }
+}
+
+}  // namespace engine
