@@ -152,9 +152,11 @@ CrowdAgentParams Crowd::Params(CrowdAgentId id) const {
 // --- Destinations
 
 int Crowd::FieldFor(glm::vec2 goal) {
+  // Goals within a cell of each other share a field.
   const int cell = grid_.CellAt(goal);
   for (size_t k = 0; k < fields_.size(); ++k) {
-    if (fields_[k].flow && fields_[k].flow->GoalCell() == cell) {
+    const glm::vec3 fieldGoal = fields_[k].flow->Goal();
+    if (glm::distance(glm::vec2(fieldGoal.x, fieldGoal.z), goal) <= grid_.CellSize()) {
       fields_[k].lastUse = ++fieldClock_;
       return static_cast<int>(k);
     }
