@@ -19,9 +19,14 @@ class Prefs {
  public:
   static Prefs& Get();
 
-  // Opens (or creates) dir/save.db. Returns false after one error line when it cannot.
+  // The user's data folder for the game (created when missing); empty when the platform has
+  // none, in which case the game runs on in memory.
+  static std::filesystem::path DefaultFolder();
+
+  // Opens (or creates) dir/save.db and reads what it holds. Returns false after one error line
+  // when it cannot; the store then starts empty in memory. Opening again closes the first file.
   bool Open(const std::filesystem::path& dir);
-  void Close();
+  void Close();  // drops the connection and the values read from it
   bool IsOpen() const;
   const std::filesystem::path& path() const { return path_; }
 
@@ -30,8 +35,10 @@ class Prefs {
   std::string GetString(const std::string& key, const std::string& fallback = "") const;
   std::optional<int64_t> FindInt(const std::string& key) const;  // none when missing or a text
   std::optional<std::string> FindString(const std::string& key) const;
-  // Writes commit at once; false (after an error line) when the file refused the write, in
-  // which case the value is still kept in memory for this run.
+  // Writes commit at once; false when the file refused the write, in which case the value is
+  // still kept in memory for this run. The first refused write of a session logs one error line
+  // with the path. Without an open file (never opened, or it could not be) writes stay in memory
+  // and return true.
   bool SetInt(const std::string& key, int64_t value);
   bool SetString(const std::string& key, const std::string& value);
   void DeleteKey(const std::string& key);
@@ -41,7 +48,7 @@ class Prefs {
   void* RawDatabase() const;
 
  private:
-  Prefs() = default;
+  Prefs();
   std::filesystem::path path_;
   struct Impl;
   std::shared_ptr<Impl> impl_;

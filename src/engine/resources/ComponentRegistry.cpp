@@ -1,5 +1,6 @@
 #include "engine/resources/ComponentRegistry.h"
 
+#include <cctype>
 #include <cstdlib>
 
 namespace engine {
@@ -47,6 +48,11 @@ const ComponentType* ComponentRegistry::Find(const std::string& name) const {
 
 std::string ComponentRegistry::NameOf(const Component& component) const {
   auto it = names_.find(typeid(component));
+  return it == names_.end() ? std::string() : it->second;
+}
+
+std::string ComponentRegistry::NameOfType(std::type_index type) const {
+  auto it = names_.find(type);
   return it == names_.end() ? std::string() : it->second;
 }
 

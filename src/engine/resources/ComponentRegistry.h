@@ -44,6 +44,15 @@ class LoadContext {
   // Resolves `path` once the whole tree exists; `bind` gets the object (never null) and returns
   // false when it lacks what the field needs (then it is an error too).
   virtual void DeferRef(const std::string& path, std::function<bool(SceneObject&)> bind) = 0;
+  // Like DeferRef, for a field that needs a component of `type` on the named object: `accepts`
+  // tells whether a component is one, so that a template can be checked before it is built.
+  virtual void DeferComponentRef(const std::string& path, std::function<bool(SceneObject&)> bind,
+                                 std::function<bool(const Component&)> accepts,
+                                 std::type_index type) {
+    (void)accepts;
+    (void)type;
+    DeferRef(path, std::move(bind));
+  }
   virtual Prefab LoadPrefab(const std::string& path) = 0;
   virtual std::shared_ptr<void> LoadResource(std::type_index type, const std::string& path) = 0;
 };
@@ -171,16 +180,22 @@ struct FieldCodec<Ref<T>> {
     }
     // `out` lives in a component that outlives the load, so binding it later is safe.
     Ref<T>* target = &out;
-    ctx.DeferRef(j["ref"].get<std::string>(), [target](SceneObject& object) {
-      if constexpr (std::is_same_v<T, SceneObject>) {
+    const std::string path = j["ref"].get<std::string>();
+    if constexpr (std::is_same_v<T, SceneObject>) {
+      ctx.DeferRef(path, [target](SceneObject& object) {
         *target = Ref<SceneObject>(&object);
         return true;
-      } else {
-        T* component = object.GetComponent<T>();
-        *target = Ref<T>(component);
-        return component != nullptr;
-      }
-    });
+      });
+    } else {
+      ctx.DeferComponentRef(
+          path,
+          [target](SceneObject& object) {
+            T* component = object.GetComponent<T>();
+            *target = Ref<T>(component);
+            return component != nullptr;
+          },
+          [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }, typeid(T));
+    }
     return true;
   }
 };
@@ -314,6 +329,7 @@ class ComponentRegistry {
   const ComponentType* Find(const std::string& name) const;
   // The content name of a component's type ("" when it was never registered).
   std::string NameOf(const Component& component) const;
+  std::string NameOfType(std::type_index type) const;  // "" when never registered
   std::vector<std::string> Names() const;
 
  private:

@@ -85,7 +85,15 @@ class ResourceStore {
   void ClearCache();
 
  private:
+  friend class TemplateBuilder;
   ResourceStore();
+  // A template being checked right now (a field may name the template that holds it), or an
+  // invalid Prefab.
+  Prefab FindLoading(const std::string& path) const;
+  bool IsChecked(const Prefab& prefab) const;  // loaded by this store and free of errors
+  bool CheckTemplate(const Json& description, const std::string& file);
+  void ReportContentErrors(const std::vector<std::string>& errors);
+  void StepAsyncLoads();  // on each fixed step
   std::filesystem::path root_;
   // Implementation state lives in ResourceStore.cpp.
   struct State;

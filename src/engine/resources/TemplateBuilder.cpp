@@ -1,0 +1,354 @@
+#include "engine/resources/TemplateBuilder.h"
+
+#include <algorithm>
+
+#include "engine/resources/ResourceStore.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+namespace {
+
+constexpr int kLayerCount = 32;
+constexpr const char* kDefaultName = "Object";
+
+std::vector<std::string> SplitPath(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) parts.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+TemplateBuilder::TemplateBuilder(ResourceStore& store, Mode mode, std::string file)
+    : store_(store), mode_(mode), file_(std::move(file)) {}
+
+SceneObject* TemplateBuilder::Run(const Json& description, SceneObject* parent) {
+  if (!description.is_object()) {
+    errors_.push_back(file_ + ": expected an object at the top");
+    return nullptr;
+  }
+  createParent_ = parent;
+  const int root = ReadObject(description, -1, Scope{file_, -1, true});
+  ResolveRefs();
+  if (mode_ == Mode::Check || root < 0) return nullptr;
+
+  SceneObject* object = nodes_[root].object;
+  if (!errors_.empty()) {
+    // Only reachable when the content changed between the check and the build: the half-made
+    // tree goes away at the end of the frame without having run a single callback.
+    Scene::Current().Destroy(object);
+    Scene::Current().EndBuild(object);
+    return nullptr;
+  }
+  Scene::Current().EndBuild(object);
+  return object;
+}
+
+int TemplateBuilder::NewNode(const std::string& name, int parent) {
+  Node node;
+  node.name = name;
+  node.parent = parent;
+  if (mode_ == Mode::Create) {
+    Scene& scene = Scene::Current();
+    if (parent < 0) {
+      node.object = scene.CreateObject(name, createParent_);
+      scene.BeginBuild(node.object);
+    } else {
+      node.object = scene.CreateObject(name, nodes_[parent].object);
+    }
+  }
+  const int index = static_cast<int>(nodes_.size());
+  nodes_.push_back(std::move(node));
+  if (parent >= 0) nodes_[parent].children.push_back(index);
+  return index;
+}
+
+int TemplateBuilder::ReadObject(const Json& j, int parent, Scope scope) {
+  if (j.contains("template")) return ReadNested(j, parent, scope);
+  std::string name = kDefaultName;
+  if (j.contains("name") && j["name"].is_string()) name = j["name"].get<std::string>();
+  const int node = NewNode(name, parent);
+  if (scope.root < 0) scope.root = node;
+  ReadObjectKeys(j, node, scope);
+  if (j.contains("components")) ReadComponents(j["components"], node, scope);
+  if (j.contains("children")) ReadChildren(j["children"], node, scope);
+  return node;
+}
+
+void TemplateBuilder::ReadObjectKeys(const Json& j, int node, const Scope& scope) {
+  SceneObject* object = nodes_[node].object;
+  const std::string at = PathOf(node, scope.root);
+  for (const auto& [key, value] : j.items()) {
+    if (key == "components" || key == "children") continue;
+    const std::string location = at + "." + key;
+    if (key == "name") {
+      if (!value.is_string()) ErrorAt(scope, location, "expected a text");
+    } else if (key == "tag") {
+      if (!value.is_string()) {
+        ErrorAt(scope, location, "expected a text");
+      } else if (object) {
+        object->SetTag(value.get<std::string>());
+      }
+    } else if (key == "layer") {
+      if (!value.is_number_integer() || value.get<int>() < 0 || value.get<int>() >= kLayerCount) {
+        ErrorAt(scope, location, "expected a whole number from 0 to 31");
+      } else if (object) {
+        object->SetLayer(value.get<int>());
+      }
+    } else if (key == "active" || key == "keepAcrossScenes") {
+      if (!value.is_boolean()) {
+        ErrorAt(scope, location, "expected true or false");
+      } else if (object && key == "active") {
+        object->SetActive(value.get<bool>());
+      } else if (object) {
+        object->keepAcrossScenes = value.get<bool>();
+      }
+    } else if (key == "transform") {
+      ReadTransform(value, node, scope);
+    } else {
+      ErrorAt(scope, location, "unknown key");
+    }
+  }
+}
+
+void TemplateBuilder::ReadTransform(const Json& j, int node, const Scope& scope) {
+  const std::string at = PathOf(node, scope.root) + ".transform";
+  if (!j.is_object()) return ErrorAt(scope, at, "expected {\"position\", \"rotation\", \"scale\"}");
+  SceneObject* object = nodes_[node].object;
+  for (const auto& [key, value] : j.items()) {
+    if (key != "position" && key != "rotation" && key != "scale") {
+      ErrorAt(scope, at + "." + key, "unknown key");
+      continue;
+    }
+    Enter(scope, at + "." + key);
+    glm::vec3 v(0.0f);
+    if (!FieldCodec<glm::vec3>::Read(value, v, *this) || object == nullptr) continue;
+    Transform& t = object->transform();
+    if (key == "position") {
+      t.SetLocalPosition(v);
+    } else if (key == "rotation") {
+      t.SetLocalEulerAngles(v);
+    } else {
+      t.SetLocalScale(v);
+    }
+  }
+}
+
+void TemplateBuilder::ReadComponents(const Json& j, int node, const Scope& scope) {
+  if (!j.is_array()) {
+    return ErrorAt(scope, PathOf(node, scope.root) + ".components", "expected an array");
+  }
+  for (size_t i = 0; i < j.size(); ++i) ReadComponent(j[i], i, node, scope);
+}
+
+void TemplateBuilder::ReadComponent(const Json& j, size_t index, int node, const Scope& scope) {
+  const std::string at = PathOf(node, scope.root);
+  const std::string entry = at + ".components[" + std::to_string(index) + "]";
+  if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+    return ErrorAt(scope, entry, "expected {\"type\": name, fields...}");
+  }
+  const std::string typeName = j["type"].get<std::string>();
+  const ComponentType* type = ComponentRegistry::Get().Find(typeName);
+  if (type == nullptr) return ErrorAt(scope, entry, "unknown component type \"" + typeName + "\"");
+
+  std::unique_ptr<Component> created = type->create();
+  Component* component = created.get();
+  if (mode_ == Mode::Create) {
+    nodes_[node].object->AddComponent(std::move(created));
+  } else {
+    standalone_.push_back(std::move(created));
+  }
+  nodes_[node].components.push_back(component);
+  if (!scope.readFields) return;
+
+  for (const auto& [key, value] : j.items()) {
+    if (key == "type") continue;
+    const std::string location = at + "/" + typeName + "." + key;
+    const FieldInfo* field = type->FindField(key);
+    if (field == nullptr && key == "enabled") {
+      if (!value.is_boolean()) {
+        ErrorAt(scope, location, "expected true or false");
+      } else if (mode_ == Mode::Create) {
+        component->SetEnabled(value.get<bool>());
+      }
+      continue;
+    }
+    if (field == nullptr) {
+      ErrorAt(scope, location, "unknown field");
+      continue;
+    }
+    Enter(scope, location);
+    holder_ = node;
+    field->read(*component, value, *this);
+  }
+}
+
+void TemplateBuilder::ReadChildren(const Json& j, int node, const Scope& scope) {
+  const std::string at = PathOf(node, scope.root);
+  if (!j.is_array()) return ErrorAt(scope, at + ".children", "expected an array");
+  for (size_t i = 0; i < j.size(); ++i) {
+    if (!j[i].is_object()) {
+      ErrorAt(scope, at + ".children[" + std::to_string(i) + "]", "expected an object");
+      continue;
+    }
+    ReadObject(j[i], node, scope);
+  }
+}
+
+int TemplateBuilder::ReadNested(const Json& j, int parent, const Scope& scope) {
+  const bool named = j.contains("name") && j["name"].is_string();
+  const std::string shownName = named                       ? j["name"].get<std::string>()
+                                : j["template"].is_string() ? j["template"].get<std::string>()
+                                                            : kDefaultName;
+  const std::string at = parent >= 0 ? PathOf(parent, scope.root) + "/" + shownName : shownName;
+  if (!j["template"].is_string()) {
+    ErrorAt(scope, at + ".template", "expected a template path");
+    return -1;
+  }
+  const std::string path = j["template"].get<std::string>();
+  for (const auto& [key, value] : j.items()) {
+    if (key != "template" && key != "name" && key != "transform" && key != "active") {
+      ErrorAt(scope, at + "." + key,
+              "not allowed beside \"template\" (only name, transform, active)");
+    }
+  }
+  if (store_.FindLoading(path).IsValid()) {
+    ErrorAt(scope, at, "template \"" + path + "\" would contain itself");
+    return -1;
+  }
+  const Prefab prefab = store_.LoadTemplate(path);
+  if (!prefab.IsValid()) {
+    const bool exists = ResourceStore::IsSafePath(path) && store_.Resolve(path, ".json");
+    ErrorAt(scope, at,
+            exists ? "template \"" + path + "\" has content errors"
+                   : "missing template \"" + path + "\"");
+    return -1;
+  }
+
+  // A template checked on its own needs only its names and types here; a build reads it all.
+  const int node =
+      ReadObject(*prefab.data, parent, Scope{path + ".json", -1, mode_ == Mode::Create});
+  if (node < 0) return -1;
+  SceneObject* object = nodes_[node].object;
+  if (named) {
+    nodes_[node].name = j["name"].get<std::string>();
+    if (object) object->SetName(nodes_[node].name);
+  } else if (j.contains("name")) {
+    ErrorAt(scope, at + ".name", "expected a text");
+  }
+  if (j.contains("transform")) ReadTransform(j["transform"], node, scope);
+  if (j.contains("active")) {
+    if (!j["active"].is_boolean()) {
+      ErrorAt(scope, at + ".active", "expected true or false");
+    } else if (object) {
+      object->SetActive(j["active"].get<bool>());
+    }
+  }
+  return node;
+}
+
+int TemplateBuilder::FindChild(int node, const std::string& name) const {
+  for (int child : nodes_[node].children) {
+    if (nodes_[child].name == name) return child;
+  }
+  return -1;
+}
+
+void TemplateBuilder::ResolveRefs() {
+  for (const PendingRef& ref : refs_) ResolveRef(ref);
+  refs_.clear();
+}
+
+void TemplateBuilder::ResolveRef(const PendingRef& ref) {
+  int node = ref.holder;
+  std::string rest = ref.path;
+  if (!rest.empty() && rest[0] == '/') {
+    node = ref.scope.root;
+    rest.erase(0, 1);
+  }
+  for (const std::string& part : SplitPath(rest)) {
+    if (part == "..") {
+      return ErrorAt(ref.scope, ref.location,
+                     "\"..\" is not allowed in \"" + ref.path +
+                         "\" (name objects from the template's root with \"/...\")");
+    }
+    node = FindChild(node, part);
+    if (node < 0) return ErrorAt(ref.scope, ref.location, "no object \"" + ref.path + "\"");
+  }
+  bool found = true;
+  if (mode_ == Mode::Create) {
+    found = ref.bind(*nodes_[node].object);
+  } else if (ref.accepts) {
+    const auto& components = nodes_[node].components;
+    found = std::any_of(components.begin(), components.end(),
+                        [&](const Component* c) { return ref.accepts(*c); });
+  }
+  if (!found) {
+    std::string typeName = ComponentRegistry::Get().NameOfType(ref.type);
+    if (typeName.empty()) typeName = "the needed";
+    ErrorAt(ref.scope, ref.location,
+            "object \"" + ref.path + "\" has no " + typeName + " component");
+  }
+}
+
+std::string TemplateBuilder::PathOf(int node, int root) const {
+  if (node == root || node < 0) return node < 0 ? std::string() : nodes_[node].name;
+  std::vector<const std::string*> names;
+  for (int n = node; n >= 0 && n != root; n = nodes_[n].parent) names.push_back(&nodes_[n].name);
+  std::string path;
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    if (!path.empty()) path += '/';
+    path += **it;
+  }
+  return path;
+}
+
+void TemplateBuilder::ErrorAt(const Scope& scope, const std::string& location,
+                              const std::string& message) {
+  errors_.push_back(scope.file + ": " + location + ": " + message);
+}
+
+void TemplateBuilder::Enter(const Scope& scope, std::string location) {
+  current_ = scope;
+  location_ = std::move(location);
+}
+
+void TemplateBuilder::Error(const std::string& message) {
+  ErrorAt(current_, location_, message);
+}
+
+void TemplateBuilder::DeferRef(const std::string& path, std::function<bool(SceneObject&)> bind) {
+  refs_.push_back({holder_, current_, location_, path, std::move(bind), nullptr, typeid(void)});
+}
+
+void TemplateBuilder::DeferComponentRef(const std::string& path,
+                                        std::function<bool(SceneObject&)> bind,
+                                        std::function<bool(const Component&)> accepts,
+                                        std::type_index type) {
+  refs_.push_back({holder_, current_, location_, path, std::move(bind), std::move(accepts), type});
+}
+
+Prefab TemplateBuilder::LoadPrefab(const std::string& path) {
+  // A field may name the template being checked (a spawner of its own kind): the check of that
+  // template decides whether it is sound.
+  if (Prefab loading = store_.FindLoading(path); loading.IsValid()) return loading;
+  Prefab prefab = store_.LoadTemplate(path);
+  if (!prefab.IsValid()) {
+    const bool exists = ResourceStore::IsSafePath(path) && store_.Resolve(path, ".json");
+    Error(exists ? "template \"" + path + "\" has content errors"
+                 : "missing template \"" + path + "\"");
+  }
+  return prefab;
+}
+
+std::shared_ptr<void> TemplateBuilder::LoadResource(std::type_index type, const std::string& path) {
+  return store_.LoadResource(type, path);
+}
+
+}  // namespace engine
