@@ -1,0 +1,56 @@
+#include "engine/services/ServicesAutomation.h"
+
+#include "engine/automation/Automation.h"
+#include "engine/core/Engine.h"
+#include "engine/services/AdMediation.h"
+#include "engine/services/Analytics.h"
+
+namespace engine {
+namespace {
+
+// Index of the first analytics event that the next `state` lists.
+size_t analyticsShown = 0;
+
+OrderedJson AdsState() {
+  const AdMediation& ads = AdMediation::Get();
+  return {{"available", ads.IsRewardedVideoAvailable()},
+          {"showing", ads.IsShowing()},
+          {"closeShown", ads.IsCloseShown()},
+          {"answer", AdMediation::AnswerName(ads.NextAnswer())}};
+}
+
+OrderedJson AnalyticsSince() {
+  const std::vector<AnalyticsEvent>& events = Analytics::Get().Recorded();
+  OrderedJson list = OrderedJson::array();
+  for (size_t i = analyticsShown; i < events.size(); ++i) {
+    OrderedJson params = OrderedJson::object();
+    for (const AnalyticsParameter& p : events[i].params) params[p.name] = p.value;
+    list.push_back({{"name", events[i].name}, {"params", params}});
+  }
+  analyticsShown = events.size();
+  return list;
+}
+
+bool SetAds(const std::string& name, const std::string& value) {
+  AdAnswer answer = AdAnswer::Ready;
+  if (!name.empty() || !AdMediation::ParseAnswer(value, answer)) return false;
+  AdMediation::Get().SetNextAnswer(answer);
+  return true;
+}
+
+[[maybe_unused]] const bool registered = (ServicesAutomation::Register(), true);
+
+}  // namespace
+
+void ServicesAutomation::Register() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  Automation& automation = Automation::Get();
+  automation.AddSetter("ads", SetAds);
+  automation.AddStateSection("ads", AdsState);
+  automation.AddSinceSection("analytics", AnalyticsSince);
+  Engine::Get().AddResetListener([] { analyticsShown = 0; });
+}
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+// ServicesAutomation: what the automation sees of the local services.
+//
+//   set ads ready|none|fail   the ad mediation's answer from now on (AdMediation::SetNextAnswer)
+//   state.ads                 {"available", "showing", "closeShown", "answer"}
+//   state.since.analytics     [{"name", "params"}...]: the events logged since the previous state
+//
+// Register() runs once when the program starts; the registrations stay for the whole run.
+#pragma once
+
+namespace engine {
+
+class ServicesAutomation {
+ public:
+  static void Register();
+};
+
+}  // namespace engine
