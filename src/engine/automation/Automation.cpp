@@ -267,7 +267,8 @@ OrderedJson Automation::State() {
   state["time"] = Rounded(Time::time());
   state["realtime"] = Rounded(Time::unscaledTime());
   state["timeScale"] = Time::timeScale();
-  for (auto& [name, value] : Collect(stateSections_, kStateOrder).items()) state[name] = value;
+  const OrderedJson sections = Collect(stateSections_, kStateOrder);
+  for (const auto& [name, value] : sections.items()) state[name] = value;
   OrderedJson since = Collect(sinceSections_, kSinceOrder);
   const uint64_t logs = Log::Count();
   since["logs"] = logs - logsAtLastState_;

@@ -63,15 +63,17 @@ struct Prefs::Impl {
     }
     int rc;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-      const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-      if (key == nullptr) continue;
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+      if (text == nullptr) continue;
+      const std::string key(text, static_cast<size_t>(sqlite3_column_bytes(select, 0)));
       switch (sqlite3_column_type(select, 1)) {
         case SQLITE_INTEGER:
           values[key] = static_cast<int64_t>(sqlite3_column_int64(select, 1));
           break;
         case SQLITE_TEXT: {
-          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
-          values[key] = std::string(text, static_cast<size_t>(sqlite3_column_bytes(select, 1)));
+          const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
+          const auto size = static_cast<size_t>(sqlite3_column_bytes(select, 1));
+          values[key] = value ? std::string(value, size) : std::string();
           break;
         }
         default:

@@ -187,12 +187,14 @@ void ResourceStore::StepAsyncLoads() {
   std::vector<std::shared_ptr<AsyncLoad>> due;
   due.swap(state_->pending);
   for (const std::shared_ptr<AsyncLoad>& load : due) {
-    const int total = std::max(load->stepsLeft, 1);
-    if (--load->stepsLeft > 0) {
-      load->progress = 1.0f - static_cast<float>(load->stepsLeft) / static_cast<float>(total);
+    if (load->stepsLeft > 1) {
+      // Each step covers an equal share of what is left.
+      load->progress += (1.0f - load->progress) / static_cast<float>(load->stepsLeft);
+      --load->stepsLeft;
       state_->pending.push_back(load);
       continue;
     }
+    load->stepsLeft = 0;
     if (load->complete) load->complete();
     load->complete = nullptr;
     load->progress = 1.0f;

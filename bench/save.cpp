@@ -1,0 +1,125 @@
+// A durable save of the player record: Prefs::SetString of a ~600-byte JSON text (one SQLite
+// commit in WAL mode with synchronous=FULL) against the usual file recipe, write a temporary
+// file, fsync it and rename it over the old one. Both write the same text to the same disk;
+// the comparison is the median time of one save.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/prefs/Prefs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr size_t kRecordBytes = 600;
+
+// Milliseconds of each save of the latest run of each benchmark, by name.
+std::map<std::string, std::vector<double>>& Samples() {
+  static std::map<std::string, std::vector<double>> samples;
+  return samples;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const size_t mid = values.size() / 2;
+  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2.0;
+}
+
+// A player record like the game's, padded with opponent names to the size of a real one.
+std::string Record(int money) {
+  std::string record =
+      "{\"playerName\":\"Ann\",\"playerLevel\":12,\"playerExp\":340,\"level\":17,"
+      "\"money\":" +
+      std::to_string(money) +
+      ",\"sound\":true,\"vibrate\":true,\"bgm\":true,\"tutorial\":false,"
+      "\"skinUsed\":2,\"upgradeLeft\":4,\"upgradeMid\":5,\"upgradeRight\":3,"
+      "\"upgradeHero\":2,\"saveStar\":[],\"skinUnlock\":[],\"notes\":\"";
+  while (record.size() + 2 < kRecordBytes) record += "opponent ";
+  record.resize(kRecordBytes - 2);
+  return record + "\"}";
+}
+
+fs::path ScratchDir(const char* name) {
+  const fs::path dir = fs::temp_directory_path() /
+                       ("lanefall_bench_" + std::string(name) + "_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+template <class Save>
+void TimeSaves(benchmark::State& state, const std::string& name, Save save) {
+  std::vector<double>& samples = Samples()[name];
+  samples.clear();
+  int money = 0;
+  for (auto _ : state) {
+    const std::string record = Record(++money);
+    const auto start = Clock::now();
+    const bool saved = save(record);
+    samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    if (!saved) state.SkipWithError("the save failed");
+  }
+  state.counters["median_ms"] = Median(samples);
+}
+
+void BM_Save_Prefs(benchmark::State& state) {
+  const fs::path dir = ScratchDir("prefs");
+  engine::Prefs& prefs = engine::Prefs::Get();
+  if (!prefs.Open(dir)) {
+    state.SkipWithError("cannot open the store");
+    return;
+  }
+  TimeSaves(state, "BM_Save_Prefs",
+            [&prefs](const std::string& record) { return prefs.SetString("_data", record); });
+  prefs.Close();
+  fs::remove_all(dir);
+}
+
+// The baseline: write-temp, fsync, rename.
+bool SaveFile(const fs::path& file, const std::string& text) {
+  const fs::path temp = file.string() + ".tmp";
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  const bool synced = fsync(fd) == 0;
+  close(fd);
+  return written && synced && std::rename(temp.c_str(), file.c_str()) == 0;
+}
+
+void BM_Save_TempFsyncRename(benchmark::State& state) {
+  const fs::path dir = ScratchDir("file");
+  TimeSaves(state, "BM_Save_TempFsyncRename",
+            [&dir](const std::string& record) { return SaveFile(dir / "record.json", record); });
+  fs::remove_all(dir);
+}
+
+BENCHMARK(BM_Save_Prefs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save_TempFsyncRename)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  const double ours = Median(Samples()["BM_Save_Prefs"]);
+  const double baseline = Median(Samples()["BM_Save_TempFsyncRename"]);
+  std::fflush(stdout);
+  std::printf(
+      "{\"bench\": \"save\", \"ours\": %.4f, \"baseline\": %.4f, \"unit\": \"ms\", "
+      "\"ratio\": %.4f}\n",
+      ours, baseline, baseline > 0 ? ours / baseline : 0.0);
+  return 0;
+}
