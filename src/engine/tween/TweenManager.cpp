@@ -1,0 +1,134 @@
+#include "engine/tween/TweenManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+namespace {
+constexpr int kAnimateOrder = 50;  // before the animators (60): code tweens see clip poses next
+}
+
+TweenManager& TweenManager::Get() {
+  static TweenManager manager;
+  return manager;
+}
+
+TweenManager::TweenManager() {
+  Engine::Get().AddHook(Phase::Animate, kAnimateOrder, [this] { Update(); });
+  Engine::Get().AddResetListener([this] { Clear(); });
+}
+
+TweenState& TweenManager::Add(std::unique_ptr<TweenState> state) {
+  state->id = nextId_++;
+  state->createdFrame = Time::frameCount();
+  tweens_.push_back(std::move(state));
+  return *tweens_.back();
+}
+
+TweenState* TweenManager::Find(uint32_t id) {
+  for (auto& t : tweens_) {
+    if (t->id == id) return t->finished ? nullptr : t.get();
+  }
+  return nullptr;
+}
+
+int TweenManager::ActiveCount() const {
+  return static_cast<int>(
+      std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return !t->finished; }));
+}
+
+void TweenManager::Clear() {
+  tweens_.clear();
+}
+
+int TweenManager::KillWhere(Handle handle, bool byOwner) {
+  int killed = 0;
+  for (auto& t : tweens_) {
+    if (t->finished) continue;
+    if ((byOwner ? t->owner : t->target) == handle) {
+      t->finished = true;
+      ++killed;
+    }
+  }
+  return killed;
+}
+
+int TweenManager::Kill(const SceneObject& target) {
+  return Get().KillWhere(target.handle(), true);
+}
+
+int TweenManager::Kill(const Component& target) {
+  return Get().KillWhere(target.handle(), false);
+}
+
+int TweenManager::CountFor(const SceneObject& target) {
+  int count = 0;
+  for (auto& t : Get().tweens_) {
+    if (!t->finished && t->owner == target.handle()) ++count;
+  }
+  return count;
+}
+
+void TweenManager::Update() {
+  const uint64_t frame = Time::frameCount();
+  // By index: completion callbacks may add tweens, which then take their start values now.
+  for (size_t i = 0; i < tweens_.size(); ++i) {
+    TweenState& tween = *tweens_[i];
+    if (tween.finished) continue;
+    if (HandlePool::Resolve(tween.target) == nullptr) {
+      tween.finished = true;  // the target is gone: end quietly
+      continue;
+    }
+    double dt = tween.realTime ? Time::unscaledDeltaTime() : Time::deltaTime();
+    if (tween.createdFrame == frame) dt = 0.0;
+    Advance(tween, dt);
+  }
+  std::erase_if(tweens_, [](const auto& t) { return t->finished; });
+}
+
+void TweenManager::Advance(TweenState& tween, double dt) {
+  if (tween.delayed < tween.delay) {
+    tween.delayed += dt;
+    if (tween.delayed < tween.delay) return;
+    dt = tween.delayed - tween.delay;  // the rest of this frame plays
+    tween.delayed = tween.delay;
+  }
+  if (!tween.begun) {
+    tween.begun = true;
+    tween.begin();
+  }
+  tween.elapsed += dt;
+  // A long frame can finish several cycles; a zero-length cycle finishes one per frame.
+  for (;;) {
+    const bool backward = tween.loopType == LoopType::Yoyo && tween.cyclesDone % 2 == 1;
+    if (tween.duration > 0.0f && tween.elapsed < tween.duration) {
+      const float t = static_cast<float>(tween.elapsed / tween.duration);
+      tween.apply(EvaluateEase(tween.ease, backward ? 1.0f - t : t));
+      return;
+    }
+    tween.apply(backward ? 0.0f : 1.0f);
+    ++tween.cyclesDone;
+    if (tween.loops >= 0 && tween.cyclesDone >= std::max(1, tween.loops)) {
+      Finish(tween);
+      return;
+    }
+    if (tween.duration <= 0.0f) return;
+    tween.elapsed -= tween.duration;
+  }
+}
+
+void TweenManager::Finish(TweenState& tween) {
+  tween.finished = true;
+  if (tween.onComplete) {
+    // Moved out first: the callback may start tweens, which can grow the list.
+    auto callback = std::move(tween.onComplete);
+    callback();
+  }
+}
+
+}  // namespace engine
