@@ -84,7 +84,12 @@ OrderedJson DumpObject(const SceneObject& object) {
 }  // namespace
 
 Automation& Automation::Get() {
-  static Automation automation;
+  static Automation& automation = []() -> Automation& {
+    static Automation instance;
+    // Registrations stay (the game makes them once); what belongs to one run starts over.
+    Engine::Get().AddResetListener([] { instance.ResetRun(); });
+    return instance;
+  }();
   return automation;
 }
 
@@ -92,8 +97,6 @@ Automation::Automation() {
   SetFrameRunner(nullptr);
   AddBuiltInCommands();
   ResetRun();
-  // Registrations stay (the game makes them once); what belongs to one run starts over.
-  Engine::Get().AddResetListener([this] { ResetRun(); });
 }
 
 void Automation::ResetRun() {

@@ -51,7 +51,8 @@ struct ScriptArgs {
 
 class Automation {
  public:
-  static Automation& Get();
+  static Automation& Get();  // the game's driver (its run state restarts with ResetForTests)
+  Automation();              // a driver of one's own, with the built-in commands only (tests)
 
   // Extension points (a second registration under a name replaces the first).
   using Section = std::function<OrderedJson()>;
@@ -85,7 +86,6 @@ class Automation {
   static OrderedJson Error(const std::string& message);  // {"error": message}
 
  private:
-  Automation();
   void AddBuiltInCommands();
   std::optional<OrderedJson> Set(const ScriptArgs& args);
   void ResetRun();

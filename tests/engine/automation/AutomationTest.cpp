@@ -20,22 +20,11 @@ using engine::OrderedJson;
 class Probe : public engine::Component {};
 LANEFALL_COMPONENT(Probe, (void)r);
 
+// Each test drives its own Automation, so the sections the game registers on the shared one
+// stay as they are.
 class AutomationTest : public testing_support::EngineFixture {
  protected:
-  void TearDown() override {
-    for (const char* name : {"gm", "battle", "currState", "screens", "blocker", "extra"}) {
-      automation().RemoveStateSection(name);
-    }
-    for (const char* name : {"sfx", "vibrations", "particles", "extra"}) {
-      automation().RemoveSinceSection(name);
-    }
-    automation().RemoveSetter("gm");
-    automation().RemoveSetter("ads");
-    automation().RemoveCommand("echo");
-    automation().SetFrameRunner(nullptr);
-    EngineFixture::TearDown();
-  }
-  Automation& automation() { return Automation::Get(); }
+  Automation& automation() { return automation_; }
 
   // Runs a script; returns the printed lines as JSON and stores the exit status.
   std::vector<OrderedJson> Run(const std::string& script) {
@@ -53,6 +42,7 @@ class AutomationTest : public testing_support::EngineFixture {
     return keys;
   }
 
+  Automation automation_;
   int status_ = -1;
 };
 
@@ -237,7 +227,7 @@ TEST_F(AutomationTest, DumpPrintsTheTreeWithActiveFlagsAndComponentTypes) {
 TEST_F(AutomationTest, AnUnregisteredComponentIsDumpedByItsClassName) {
   class Unlisted : public engine::Component {};
   scene().CreateObject("Thing")->AddComponent<Unlisted>();
-  const OrderedJson dump = Automation::Dump();
+  const OrderedJson dump = Automation::Dump();  // the same on every driver
   const std::string name = dump["scene"][0]["components"][0];
   EXPECT_NE(name.find("Unlisted"), std::string::npos) << name;
 }
