@@ -1,0 +1,66 @@
+// AnimClip: a short animation stored as JSON in assets/<path>.anim, loaded through the
+// resource store ({"clip": "Anim/UI/Open"} in a template). The extension is not .json so that
+// clips are never taken for object templates.
+//
+//   { "name": "Open",              optional: the state name, default the file's name
+//     "length": 0.35,              optional: seconds, default the last key's time
+//     "loop": false,               optional: start over at the end, default false
+//     "tracks": [
+//       { "path": "",              the animated object: "" the animator's own, or a child path
+//         "property": "scale",     "position", "rotation" (Euler degrees), "scale", "alpha",
+//                                  or "color"
+//         "ease": "OutQuad",       optional: the shape between two keys, default Linear
+//         "keys": [[0, [0.8, 0.8, 1]], [0.2, [1.05, 1.05, 1]], [0.35, [1, 1, 1]]] } ],
+//     "events": [ { "time": 0.35, "function": "AnimationDone" } ] }
+//
+// Keys are [seconds, value]: three numbers for position, rotation and scale, one for alpha,
+// a colour for color. Positions are local; on a UI object they are its anchored position (x, y)
+// and z. Alpha goes to a Group on the object if it has one, else to its Image and Text colours.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/tween/Ease.h"
+
+namespace engine {
+
+class SceneObject;
+
+class AnimClip {
+ public:
+  enum class Property { Position, Rotation, Scale, Alpha, Color };
+  struct Key {
+    float time = 0.0f;
+    glm::vec4 value{0.0f};
+  };
+  struct Track {
+    std::string path;
+    Property property = Property::Scale;
+    Ease ease = Ease::Linear;
+    std::vector<Key> keys;  // by time
+  };
+  struct Event {
+    float time = 0.0f;
+    std::string function;
+  };
+
+  std::string name;
+  float length = 0.0f;  // seconds
+  bool loop = false;
+  std::vector<Track> tracks;
+  std::vector<Event> events;  // by time
+
+  // Reads a clip; null with `error` set when the JSON is not a clip.
+  static std::shared_ptr<AnimClip> FromJson(const nlohmann::json& j, const std::string& name,
+                                            std::string& error);
+  // Sets every track's value at `time` on `root` and the objects below it.
+  void Sample(float time, SceneObject& root) const;
+
+  static glm::vec4 ValueAt(const Track& track, float time);
+};
+
+}  // namespace engine

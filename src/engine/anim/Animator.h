@@ -1,0 +1,66 @@
+// Animator: plays animation clips on its object, one state at a time, by name.
+//
+//   anim->Play("Close");      // from the start
+//   anim->SetEnabled(false);  // stands still where it is
+//   anim->SetEnabled(true);   // plays the default state from the start
+//
+// Each clip is a state named by its clip's name. A clip that does not loop holds its last pose
+// at its end. Events of the clip call named operations on the object's components (see
+// AnimationEvents.h) as the time passes them, also at the end of the clip. Animators advance in
+// the animate phase, after the tweens; a state played during a frame shows its first pose in
+// that frame and advances from the next one.
+//
+// Content fields:
+//   "clips"         [{"clip": "Anim/UI/Open"}, ...]: the states
+//   "defaultState"  state played when switched on, default the first clip's
+//   "unscaledTime"  bool: runs on real time (screens shown while the game is paused)
+//   "speed"         playback speed, default 1
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/anim/AnimClip.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Animator : public Component {
+ public:
+  std::vector<std::shared_ptr<AnimClip>> clips;
+  std::string defaultState;
+  bool unscaledTime = false;
+  float speed = 1.0f;
+
+  ~Animator() override;
+
+  void Play(const std::string& state);  // a state the animator lacks logs a warning
+  bool HasState(const std::string& state) const;
+  const std::string& CurrentState() const { return state_; }
+  float StateTime() const { return time_; }  // seconds into the current state
+  bool IsFinished() const;                   // a non-looping state has reached its end
+
+  // The animate phase: moves the current state on by `seconds`.
+  void Advance(float seconds);
+  static void AdvanceAll();  // every enabled animator by its clock
+
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnDestroy() override;
+
+ private:
+  const AnimClip* Clip(const std::string& state) const;
+  void FireEvents(float from, float to, bool includeFrom);
+  const std::string& DefaultState() const;
+
+  std::string state_;
+  const AnimClip* clip_ = nullptr;
+  float time_ = 0.0f;
+  bool fresh_ = false;   // played since the last advance: show the first pose only
+  unsigned playId_ = 0;  // bumped by Play: events of an older state stop firing
+  std::set<std::string> warned_;
+};
+
+}  // namespace engine
