@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "engine/services/RewardedVideoPanel.h"
 #include "engine/services/ServiceQueue.h"
 #include "engine/time/Time.h"
 
@@ -81,6 +82,7 @@ void AdMediation::ShowRewardedVideo(const std::string& placementName) {
   showStart_ = Time::unscaledTime();
   placement_ = PlacementNamed(placementName);
   UpdateAvailability();
+  RewardedVideoPanel::Open();
   Post([this] { rewardedVideoOpened.Raise(); });
   Post([this] { rewardedVideoStarted.Raise(); });
 }

@@ -4,6 +4,9 @@
 #include "engine/core/Engine.h"
 #include "engine/services/AdMediation.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/RewardedVideoPanel.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiTargets.h"
 
 namespace engine {
 namespace {
@@ -31,6 +34,29 @@ OrderedJson AnalyticsSince() {
   return list;
 }
 
+// A finger on the panel: down and up at the centre of one of its widgets.
+void TapAt(SceneObject& widget) {
+  const glm::vec2 at = ui::ScreenCenter(widget);
+  ui::EventSystem::Get().PointerDown(0, at);
+  ui::EventSystem::Get().PointerUp(0, at);
+}
+
+std::optional<OrderedJson> AdCommand(const ScriptArgs& args) {
+  const std::string what = args.words.size() == 1 ? args.words[0] : "";
+  if (what != "close" && what != "click") return Automation::Error("ad needs close or click");
+  RewardedVideoPanel* panel = RewardedVideoPanel::Current();
+  if (panel == nullptr) return Automation::Error("no rewarded video is showing");
+  if (what == "click") {
+    TapAt(panel->ring->object());
+    return std::nullopt;
+  }
+  if (!panel->close->object().activeSelf()) {
+    return Automation::Error("the close button shows only after the countdown");
+  }
+  TapAt(panel->close->object());
+  return std::nullopt;
+}
+
 bool SetAds(const std::string& name, const std::string& value) {
   AdAnswer answer = AdAnswer::Ready;
   if (!name.empty() || !AdMediation::ParseAnswer(value, answer)) return false;
@@ -50,6 +76,7 @@ void ServicesAutomation::Register() {
   automation.AddSetter("ads", SetAds);
   automation.AddStateSection("ads", AdsState);
   automation.AddSinceSection("analytics", AnalyticsSince);
+  automation.AddCommand("ad", AdCommand);
   Engine::Get().AddResetListener([] { analyticsShown = 0; });
 }
 
