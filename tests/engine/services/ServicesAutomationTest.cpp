@@ -2,6 +2,7 @@
 
 #include "engine/automation/Automation.h"
 #include "engine/services/AdMediation.h"
+#include "engine/services/Analytics.h"
 #include "engine/services/ServicesAutomation.h"
 #include "support/EngineFixture.h"
 
@@ -26,6 +27,7 @@ TEST_F(ServicesAutomationTest, SetAdsChoosesTheAnswer) {
     SCOPED_TRACE(c.line);
     EXPECT_FALSE(Run(c.line).contains("error"));
     EXPECT_EQ(AdMediation::Get().NextAnswer(), c.answer);
+    EXPECT_EQ(Run("state")["ads"]["answer"], AdMediation::AnswerName(c.answer));
   }
 }
 
@@ -35,6 +37,29 @@ TEST_F(ServicesAutomationTest, ABadAdsAnswerIsAnError) {
     EXPECT_TRUE(Run(line).contains("error"));
   }
   EXPECT_EQ(AdMediation::Get().NextAnswer(), AdAnswer::Ready);
+}
+
+TEST_F(ServicesAutomationTest, StateListsTheAnalyticsEventsSinceThePreviousState) {
+  Analytics::Get().LogEvent("button_click", "button_name", "play");
+  Analytics::Get().LogEvent("level_start", "level", "1");
+  EXPECT_EQ(Run("state")["since"]["analytics"], OrderedJson::parse(R"([
+      {"name": "button_click", "params": {"button_name": "play"}},
+      {"name": "level_start", "params": {"level": "1"}}])"));
+  EXPECT_EQ(Run("state")["since"]["analytics"], OrderedJson::array());
+  Analytics::Get().LogEvent("app_open");
+  EXPECT_EQ(Run("state")["since"]["analytics"],
+            OrderedJson::parse(R"([{"name": "app_open", "params": {}}])"));
+}
+
+TEST_F(ServicesAutomationTest, StateShowsTheAdOnScreen) {
+  AdMediation::Get().Init("local-key", {AdMediation::kRewardedVideoUnit});
+  Automation::Get().RunFor(AdMediation::kLoadSeconds + 0.1);
+  EXPECT_EQ(Run("state")["ads"], OrderedJson::parse(R"({"available": true, "showing": false,
+      "closeShown": false, "answer": "ready"})"));
+  AdMediation::Get().ShowRewardedVideo();
+  Automation::Get().RunFor(AdMediation::kVideoSeconds + 0.1);
+  EXPECT_EQ(Run("state")["ads"], OrderedJson::parse(R"({"available": false, "showing": true,
+      "closeShown": true, "answer": "ready"})"));
 }
 
 }  // namespace
