@@ -1,0 +1,273 @@
+#include "game/core/GameManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "engine/platform/Screen.h"
+#include "engine/random/Random.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/resources/ResourceStore.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Time.h"
+#include "game/battle/LevelController.h"
+#include "game/core/Const.h"
+#include "game/core/DevLog.h"
+#include "game/core/GameManagerAutomation.h"
+#include "game/core/PlayerPrefsExt.h"
+#include "game/presentation/CameraMovement.h"
+#include "game/services/AdsManager.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+
+LANEFALL_COMPONENT(GameManager, r.Field("cam", &GameManager::cam)
+                                    .Field("camMove", &GameManager::camMove)
+                                    .Field("objectParent", &GameManager::objectParent)
+                                    .Field("height", &GameManager::height)
+                                    .Field("totalSpawn", &GameManager::totalSpawn)
+                                    .Field("regenSpawn", &GameManager::regenSpawn));
+
+namespace Wait = engine::Wait;
+
+namespace {
+
+// Sums that would leave the 32-bit range stop at its limit.
+int32_t SaturatingAdd(int32_t a, int32_t b) {
+  const int64_t sum = static_cast<int64_t>(a) + b;
+  return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+// --- Persisted properties: change the live record, then save all of it. ---
+
+void GameManager::Save() {
+  userData.Save();
+}
+
+void GameManager::SetSound(bool value) {
+  userData.sound = value;
+  Save();
+}
+void GameManager::SetVibrate(bool value) {
+  userData.vibrate = value;
+  Save();
+}
+void GameManager::SetBGM(bool value) {
+  userData.BGM = value;
+  Save();
+}
+void GameManager::SetTutorial(bool value) {
+  userData.tutorial = value;
+  Save();
+}
+void GameManager::SetTutorialUpgrade(bool value) {
+  userData.tutorialUpgrade = value;
+  Save();
+}
+void GameManager::SetTutorialUpgradeHero(bool value) {
+  userData.tutorialUpgradeHero = value;
+  Save();
+}
+void GameManager::SetFirstOpen(bool value) {
+  userData.firstOpen = value;
+  Save();
+}
+void GameManager::SetSkinUsed(int32_t value) {
+  userData.skinUsed = value;
+  Save();
+}
+void GameManager::SetLevel(int32_t value) {
+  userData.level = value;
+  Save();
+}
+void GameManager::SetMoney(int32_t value) {
+  userData.money = value;
+  Save();
+}
+void GameManager::AddMoney(int32_t amount) {
+  SetMoney(SaturatingAdd(Money(), amount));
+}
+void GameManager::SetUpgradeLeft(int32_t value) {
+  userData.upgradeLeft = value;
+  Save();
+}
+void GameManager::SetUpgradeMid(int32_t value) {
+  userData.upgradeMid = value;
+  Save();
+}
+void GameManager::SetUpgradeRight(int32_t value) {
+  userData.upgradeRight = value;
+  Save();
+}
+void GameManager::SetUpgradeHero(int32_t value) {
+  userData.upgradeHero = value;
+  Save();
+}
+void GameManager::SetPlayerName(const std::string& value) {
+  userData.playerName = value;
+  Save();
+}
+void GameManager::SetPlayerLevel(int32_t value) {
+  userData.playerLevel = value;
+  Save();
+}
+void GameManager::SetPlayerExp(int32_t value) {
+  userData.playerExp = value;
+  Save();
+}
+
+// --- Creation and every frame. ---
+
+void GameManager::OnCreate() {
+  FitCamera();
+  GameManagerAutomation::Register();
+}
+
+void GameManager::OnFrame() {
+  // Not clamped: the energy may end up to one frame's gain above the capacity.
+  if (IsGameplay && CurrSpawn < totalSpawn) CurrSpawn += engine::Time::deltaTime() / regenSpawn;
+}
+
+// --- Field of view. ---
+
+float GameManager::CalcVertivalFOV(float hFOVInDeg, float aspectRatio) {
+  return 2.0f * std::atan(std::tan(hFOVInDeg * 0.017453292f * 0.5f) / aspectRatio) * 57.29578f;
+}
+
+std::string GameManager::AspectText(int width, int height) {
+  const float ratio = static_cast<float>(height) / static_cast<float>(width);
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(ratio));
+  return std::string(text).substr(0, 4);
+}
+
+bool GameManager::CalcAspect(int width, int height) {
+  const std::string text = AspectText(width, height);
+  DevLog::LogWarning(text);
+  return text == "1.33" || text == "1.50" || text == "1.25";
+}
+
+float GameManager::FitFieldOfView(float hFovDeg, int width, int height) {
+  const float aspect = static_cast<float>(width) / static_cast<float>(height);
+  const float vertical = CalcVertivalFOV(hFovDeg, aspect);
+  return CalcAspect(width, height) ? 45.0f : vertical;
+}
+
+void GameManager::FitCamera() {
+  const int width = engine::Screen::width();
+  const int screenHeight = engine::Screen::height();
+  // Without a screen size there is nothing to fit: the camera keeps its own view.
+  if (width <= 0 || screenHeight <= 0) {
+    baseFOV = GameCamera::FieldOfView(cam);
+    return;
+  }
+  baseFOV = FitFieldOfView(height, width, screenHeight);
+  GameCamera::SetFieldOfView(cam, baseFOV);
+}
+
+// --- Start-up and levels. ---
+
+engine::Routine GameManager::Preload() {
+  engine::Screen::SetTargetFrameRate(60);
+  engine::Screen::SetMultiTouch(false);
+  engine::Screen::SetNeverSleep(true);
+  userData = UserData::Load();
+  skinBought.assign(kSkinCount, false);
+  LoadSkinBought();
+  skinBought[0] = true;
+  SaveSkinBought();
+  StartRoutine(LoadLevel(false));
+  co_await Wait::NextFixedStep();
+}
+
+int GameManager::StageNumber(int32_t level) {
+  if (level <= Const::TOTAL_LEVEL) return level;
+  // The upper bound is excluded: the last authored stage is not played again once passed.
+  return engine::Random::Range(1, Const::TOTAL_LEVEL);
+}
+
+engine::Routine GameManager::LoadLevel(bool /*next*/) {
+  IsGameplay = false;
+  TempMoney = 0;
+  TempScore = 0;
+  CurrSpawn = totalSpawn;
+  if (levelController) {
+    engine::Destroy(&levelController->object());  // the previous battlefield
+  } else {
+    environment = engine::CreateObject("Environment");
+  }
+  const int stage = StageNumber(Level());
+  co_await Wait::NextFixedStep();
+
+  if (environment) engine::Destroy(environment.get());
+  if (camMove) camMove->CameraMenu();
+  const std::string path = Const::STAGE_PATH + std::to_string(stage);
+  DevLog::LogWarning(path);
+  engine::ResourceStore& store = engine::ResourceStore::Get();
+  // A missing stage yields no battlefield: the store has warned, and the level stays empty.
+  environment = store.Instantiate(store.LoadTemplate(path), objectParent.get());
+  co_await Wait::NextFixedStep();
+
+  levelController = environment ? environment->GetComponent<LevelController>() : nullptr;
+  if (levelController) levelController->Init();
+  co_await Wait::NextFixedStep();
+}
+
+void GameManager::AddLatestLevel() {
+  SetLevel(SaturatingAdd(Level(), 1));
+}
+
+int32_t GameManager::ExpRequired() const {
+  const int64_t required = static_cast<int64_t>(PlayerLevel()) * kExpPerPlayerLevel;
+  return static_cast<int32_t>(std::clamp<int64_t>(required, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+// --- Finishing a level. ---
+
+void GameManager::FinishGame(bool win) {
+  if (!IsGameplay) return;  // a second finish in the same level is ignored
+  IsGameplay = false;
+  IsWin = win;
+  if (!IFinishGame.IsNull()) StopRoutine(IFinishGame);
+  IFinishGame = StartRoutine(_FinishGame(win));
+}
+
+engine::Routine GameManager::_FinishGame(bool win) {
+  SetPlayerExp(SaturatingAdd(PlayerExp(), TempExp));
+  TempExp = 0;
+  AdsManager* ads = AdsManager::Instance();
+  if (win) {
+    // The level just played, before it advances.
+    if (ads) ads->SendAnalytics("level_end", "level", std::to_string(Level()));
+    TempMoney = TempScore / 2;
+    co_await Wait::Seconds(kWinScreenDelay);
+    if (UIManager* ui = UIManager::Instance()) ui->UIState(UISTATE::WIN, 0.0f);
+    // The screen switch runs on a later frame, so the win screen sees the advanced level.
+    AddLatestLevel();
+  } else {
+    if (ads) ads->SendAnalytics("level_fail", "level", std::to_string(Level()));
+    co_await Wait::Seconds(kLoseScreenDelay);
+    if (UIManager* ui = UIManager::Instance()) ui->UIState(UISTATE::LOSE, 0.0f);
+  }
+}
+
+// --- Skin flags. ---
+
+void GameManager::SaveSkinBought() {
+  for (size_t i = 0; i < skinBought.size(); ++i) {
+    PlayerPrefsExt::SetBool(kSkinBoughtKey + std::to_string(i), skinBought[i]);
+  }
+}
+
+void GameManager::LoadSkinBought() {
+  for (size_t i = 0; i < skinBought.size(); ++i) {
+    skinBought[i] = PlayerPrefsExt::GetBool(kSkinBoughtKey + std::to_string(i), skinBought[i]);
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,130 @@
+// GameManager: the game's controller service, placed in the main scene.
+//
+// It owns the one live player record and exposes each persisted member as a property pair
+// (Money() / SetMoney(v)); every write saves the whole record at once. It holds the counters of
+// the level being played as public fields, regenerates the spawn energy during play, loads a
+// level's battlefield from its stage template, finishes a level (experience, reward, analytics,
+// then the win or lose screen) and, when created, fits the camera's field of view to the screen.
+//
+// Start-up: the UI manager runs Preload(), which loads the record, writes the skin-bought flags
+// and starts the first level load without waiting for it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/routine/Routine.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
+#include "game/core/GameCamera.h"
+#include "game/core/SingletonComponent.h"
+#include "game/core/UserData.h"
+
+namespace game {
+
+class CameraMovement;
+class LevelController;
+
+class GameManager : public SingletonComponent<GameManager> {
+ public:
+  // Set in the scene.
+  GameCamera::Ref cam;                            // the game camera, fitted at creation
+  engine::Ref<CameraMovement> camMove;            // the camera rig: menu pose on each level load
+  engine::Ref<engine::SceneObject> objectParent;  // parent of each level's battlefield
+  float height = 30.0f;     // horizontal field of view (degrees) the camera is fitted to
+  float totalSpawn = 0.0f;  // spawn energy capacity; a level starts full
+  float regenSpawn = 0.0f;  // scaled seconds to regenerate one point of spawn energy
+
+  // Running game.
+  std::vector<bool> skinBought;                  // 6 flags, skin 0 always bought after Preload
+  engine::Ref<LevelController> levelController;  // controller of the loaded level
+  engine::Ref<engine::SceneObject> environment;  // battlefield instance of the loaded level
+  float baseFOV = 0.0f;  // vertical field of view (degrees) fitted at creation
+
+  // Per level, in memory only.
+  float CurrSpawn = 0.0f;   // spawn energy; full when a level loads, -1 per spawned unit
+  bool IsGameplay = false;  // play is on: energy regenerates and a finish is accepted
+  bool IsWin = false;       // outcome of the last finished level
+  int32_t TempScore = 0;    // score of the level
+  int32_t TempExp = 0;      // experience gathered; kept across level loads until a finish
+  int32_t TempMoney = 0;    // reward of the level, set when it finishes
+
+  // Persisted properties (each write saves the record).
+  bool Sound() const { return userData.sound; }
+  void SetSound(bool value);
+  bool Vibrate() const { return userData.vibrate; }
+  void SetVibrate(bool value);
+  bool BGM() const { return userData.BGM; }
+  void SetBGM(bool value);
+  bool Tutorial() const { return userData.tutorial; }
+  void SetTutorial(bool value);
+  bool TutorialUpgrade() const { return userData.tutorialUpgrade; }
+  void SetTutorialUpgrade(bool value);
+  bool TutorialUpgradeHero() const { return userData.tutorialUpgradeHero; }
+  void SetTutorialUpgradeHero(bool value);
+  bool FirstOpen() const { return userData.firstOpen; }
+  void SetFirstOpen(bool value);
+  int32_t SkinUsed() const { return userData.skinUsed; }
+  void SetSkinUsed(int32_t value);
+  int32_t Level() const { return userData.level; }
+  void SetLevel(int32_t value);
+  int32_t Money() const { return userData.money; }
+  void SetMoney(int32_t value);   // stores exactly what it is given
+  void AddMoney(int32_t amount);  // saturates at the 32-bit limits instead of wrapping
+  int32_t UpgradeLeft() const { return userData.upgradeLeft; }
+  void SetUpgradeLeft(int32_t value);
+  int32_t UpgradeMid() const { return userData.upgradeMid; }
+  void SetUpgradeMid(int32_t value);
+  int32_t UpgradeRight() const { return userData.upgradeRight; }
+  void SetUpgradeRight(int32_t value);
+  int32_t UpgradeHero() const { return userData.upgradeHero; }
+  void SetUpgradeHero(int32_t value);
+  const std::string& PlayerName() const { return userData.playerName; }
+  void SetPlayerName(const std::string& value);
+  int32_t PlayerLevel() const { return userData.playerLevel; }
+  void SetPlayerLevel(int32_t value);
+  int32_t PlayerExp() const { return userData.playerExp; }
+  void SetPlayerExp(int32_t value);
+
+  // The start-up routine: 60 frames per second, single touch, no screen sleep; loads the
+  // record and the skin flags; starts LoadLevel(false) without waiting; one fixed step.
+  engine::Routine Preload();
+  // The level loading routine; the level that loads depends only on Level() (`next` is unused).
+  // Above the last authored level a random stage from 1 to TOTAL_LEVEL - 1 is played.
+  engine::Routine LoadLevel(bool next);
+  void AddLatestLevel();        // Level + 1 (saved)
+  void FinishGame(bool win);    // ignored unless IsGameplay
+  int32_t ExpRequired() const;  // PlayerLevel × 5000, the experience for the next player level
+  void SaveSkinBought();        // "SaveSkinBought0".."SaveSkinBought5"
+  void LoadSkinBought();        // each flag keeps its value when its key is missing
+
+  static constexpr int kSkinCount = 6;
+  static constexpr int32_t kExpPerPlayerLevel = 5000;
+  static constexpr float kWinScreenDelay = 5.0f;   // scaled seconds from a win to its screen
+  static constexpr float kLoseScreenDelay = 3.0f;  // scaled seconds from a loss to its screen
+  static inline const std::string kSkinBoughtKey = "SaveSkinBought";
+
+  // The stage number played at a player level (random above TOTAL_LEVEL).
+  static int StageNumber(int32_t level);
+  // The field-of-view fit: the vertical field of view for a horizontal one of `hFovDeg` on a
+  // width × height screen, or 45 on the upright 4:3, 3:2 and 5:4 screens.
+  static float FitFieldOfView(float hFovDeg, int width, int height);
+  // The aspect test's text: height / width with two decimals, cut to four characters.
+  static std::string AspectText(int width, int height);
+
+  void OnCreate() override;
+  void OnFrame() override;
+
+ private:
+  engine::Routine _FinishGame(bool win);
+  void Save();
+  static float CalcVertivalFOV(float hFOVInDeg, float aspectRatio);
+  static bool CalcAspect(int width, int height);
+  void FitCamera();
+
+  UserData userData;
+  engine::RoutineHandle IFinishGame;
+};
+
+}  // namespace game

@@ -1,0 +1,31 @@
+// GameManagerAutomation: the game manager as the automation script sees it.
+//
+//   state             ... "gm": {"Sound": true, ..., "TempMoney": 0} ...
+//   set gm.Money 500  goes through SetMoney, so the record is saved
+//
+// The "gm" section lists the persisted properties and the per-level fields in a fixed order.
+// A value is read as its property's type: true/false, a whole number, a decimal number, or for
+// PlayerName the rest of the line (a JSON string literal such as "" is decoded).
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace game {
+
+class GameManager;
+
+class GameManagerAutomation {
+ public:
+  GameManagerAutomation() = delete;
+
+  static nlohmann::ordered_json State(const GameManager& gm);
+  // False when `name` is no property or `valueText` no value of its type (nothing changes).
+  static bool Set(GameManager& gm, const std::string& name, const std::string& valueText);
+
+  // Adds the "gm" state section and the "gm" setter to the automation driver (again: the
+  // same registration replaces the first).
+  static void Register();
+};
+
+}  // namespace game
