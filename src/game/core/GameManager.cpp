@@ -240,17 +240,18 @@ void GameManager::FinishGame(bool win) {
 engine::Routine GameManager::_FinishGame(bool win) {
   SetPlayerExp(SaturatingAdd(PlayerExp(), TempExp));
   TempExp = 0;
-  AdsManager* ads = AdsManager::Instance();
+  // The level just played, before a win advances it.
+  const std::string level = std::to_string(Level());
+  if (AdsManager* ads = AdsManager::Instance()) {
+    ads->SendAnalytics(win ? "level_end" : "level_fail", "level", level);
+  }
   if (win) {
-    // The level just played, before it advances.
-    if (ads) ads->SendAnalytics("level_end", "level", std::to_string(Level()));
     TempMoney = TempScore / 2;
     co_await Wait::Seconds(kWinScreenDelay);
     if (UIManager* ui = UIManager::Instance()) ui->UIState(UISTATE::WIN, 0.0f);
     // The screen switch runs on a later frame, so the win screen sees the advanced level.
     AddLatestLevel();
   } else {
-    if (ads) ads->SendAnalytics("level_fail", "level", std::to_string(Level()));
     co_await Wait::Seconds(kLoseScreenDelay);
     if (UIManager* ui = UIManager::Instance()) ui->UIState(UISTATE::LOSE, 0.0f);
   }
