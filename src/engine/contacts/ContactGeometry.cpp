@@ -15,7 +15,7 @@ bool Overlaps(const SphereShape& a, const SphereShape& b) {
 }
 
 bool Overlaps(const SphereShape& sphere, const BoxShape& box) {
-  const glm::vec3 local = glm::inverse(box.rotation) * (sphere.center - box.center);
+  const glm::vec3 local = glm::conjugate(box.rotation) * (sphere.center - box.center);
   const glm::vec3 closest = glm::clamp(local, -box.halfExtents, box.halfExtents);
   const glm::vec3 d = local - closest;
   return glm::dot(d, d) <= sphere.radius * sphere.radius;
@@ -76,7 +76,7 @@ std::optional<float> RayDistance(glm::vec3 origin, glm::vec3 direction, const Sp
 }
 
 std::optional<float> RayDistance(glm::vec3 origin, glm::vec3 direction, const BoxShape& box) {
-  const glm::quat toLocal = glm::inverse(box.rotation);
+  const glm::quat toLocal = glm::conjugate(box.rotation);
   const glm::vec3 o = toLocal * (origin - box.center);
   const glm::vec3 d = toLocal * direction;
   float enter = 0.0f;

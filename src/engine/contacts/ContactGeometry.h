@@ -16,7 +16,7 @@ struct SphereShape {
 
 struct BoxShape {
   glm::vec3 center{0.0f};
-  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // unit length
   glm::vec3 halfExtents{0.0f};
 };
 

@@ -11,16 +11,6 @@
 namespace engine {
 namespace {
 
-constexpr uint32_t kInitialPairSlots = 1024;  // a power of two
-
-uint64_t PairKey(uint32_t a, uint32_t b) {
-  return (static_cast<uint64_t>(a) << 32) | b;
-}
-
-size_t HashSlot(uint64_t key, size_t slotMask) {
-  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & slotMask;
-}
-
 glm::vec3 BoxHalfSize(const glm::quat& rotation, const glm::vec3& halfExtents) {
   const glm::mat3 r = glm::mat3_cast(rotation);
   return glm::abs(r[0]) * halfExtents.x + glm::abs(r[1]) * halfExtents.y +
@@ -34,8 +24,7 @@ ContactWorld::ContactWorld(ContactSettings settings) : settings_(settings) {
   smallPoints_.reserve(settings_.capacity);
   smallIndices_.reserve(settings_.capacity);
   gridEntries_.reserve(settings_.capacity);
-  currentPairs_.resize(kInitialPairSlots);
-  previousPairs_.resize(kInitialPairSlots);
+  snapshots_.reserve(settings_.capacity);
 }
 
 // --- Volumes
@@ -161,6 +150,7 @@ uint64_t ContactWorld::UserData(VolumeId id) const {
 // --- Exact tests
 
 bool ContactWorld::Touch(uint32_t a, uint32_t b) const {
+  if (a > b) std::swap(a, b);  // the same operand order as the snapshot test
   const Volume& va = volumes_[a];
   const Volume& vb = volumes_[b];
   if (va.shape == VolumeShape::Sphere) return ShapeOverlapsSphere(vb, SphereOf(va));
@@ -184,8 +174,11 @@ std::optional<float> ContactWorld::ShapeRayDistance(const Volume& v, glm::vec3 o
 void ContactWorld::RebuildBroadphase() {
   smallPoints_.clear();
   smallIndices_.clear();
+  smallSheets_.clear();
   largeIndices_.clear();
   maxSmallRadius_ = 0.0f;
+  sheetCount_ = 0;
+  sheetOfLayer_.fill(kNoSheet);
   for (uint32_t i = 0; i < volumes_.size(); ++i) {
     const Volume& v = volumes_[i];
     if (!v.enabled) continue;
@@ -193,19 +186,43 @@ void ContactWorld::RebuildBroadphase() {
       largeIndices_.push_back(i);
       continue;
     }
+    // One grid sheet per layer, so that the pair search reads only the layers a layer meets.
+    const int layer = std::countr_zero(v.layerBit);
+    if (sheetOfLayer_[layer] == kNoSheet) {
+      sheetOfLayer_[layer] = static_cast<uint8_t>(sheetCount_);
+      sheetLayerBit_[sheetCount_] = v.layerBit;
+      sheetMasks_[sheetCount_] = v.mask;
+      sheetSharesMask_[sheetCount_] = true;
+      ++sheetCount_;
+    }
+    const uint8_t sheet = sheetOfLayer_[layer];
+    sheetSharesMask_[sheet] = sheetSharesMask_[sheet] && sheetMasks_[sheet] == v.mask;
+    sheetMasks_[sheet] |= v.mask;
     smallPoints_.emplace_back(v.center.x, v.center.z);
     smallIndices_.push_back(i);
+    smallSheets_.push_back(sheet);
     maxSmallRadius_ = std::max(maxSmallRadius_, v.boundRadius);
   }
   // Cells as wide as the widest small volume: two that touch sit in neighbouring cells.
-  grid_.Build(smallPoints_, std::max(2.0f * maxSmallRadius_, 1e-3f));
+  grid_.Build(smallPoints_, smallSheets_, sheetCount_, std::max(2.0f * maxSmallRadius_, 1e-3f));
   gridEntries_.resize(smallIndices_.size());
+  gridSpheres_.resize(smallIndices_.size());
+  candidates_.resize(smallIndices_.size());
   const std::span<const uint32_t> items = grid_.Items();
   for (size_t k = 0; k < items.size(); ++k) {
     const uint32_t index = smallIndices_[items[k]];
     const Volume& v = volumes_[index];
-    gridEntries_[k] = {v.center, v.boundRadius, v.layerBit,
-                       v.mask,   index,         v.shape == VolumeShape::Box ? 1u : 0u};
+    // A box's bounding sphere only picks candidates: widened a hair against rounding.
+    const float bound =
+        v.shape == VolumeShape::Box ? v.boundRadius * 1.0001f + 1e-6f : v.boundRadius;
+    gridSpheres_[k] = glm::vec4(v.center, bound);
+    gridEntries_[k] = {v.center,
+                       v.boundRadius,
+                       v.layerBit,
+                       v.mask,
+                       index,
+                       v.generation,
+                       v.shape == VolumeShape::Box ? 1u : 0u};
   }
   broadphaseDirty_ = false;
 }
@@ -215,15 +232,18 @@ void ContactWorld::EnsureBroadphase() {
 }
 
 template <class F>
-void ContactWorld::ForEachSmallNear(glm::vec2 low, glm::vec2 high, F&& f) const {
+void ContactWorld::ForEachSmallNear(glm::vec2 low, glm::vec2 high, uint32_t layers, F&& f) const {
   if (gridEntries_.empty()) return;
   const int firstColumn = grid_.ColumnOf(low.x);
   const int lastColumn = grid_.ColumnOf(high.x);
   const int firstRow = grid_.RowOf(low.y);
   const int lastRow = grid_.RowOf(high.y);
-  for (int row = firstRow; row <= lastRow; ++row) {
-    const uint32_t end = grid_.RunEnd(row, lastColumn);
-    for (uint32_t k = grid_.RunBegin(row, firstColumn); k < end; ++k) f(gridEntries_[k]);
+  for (int sheet = 0; sheet < sheetCount_; ++sheet) {
+    if (!(sheetLayerBit_[sheet] & layers)) continue;
+    for (int row = firstRow; row <= lastRow; ++row) {
+      const uint32_t end = grid_.RunEnd(row, lastColumn, sheet);
+      for (uint32_t k = grid_.RunBegin(row, firstColumn, sheet); k < end; ++k) f(gridEntries_[k]);
+    }
   }
 }
 
@@ -235,41 +255,75 @@ void ContactWorld::Step() {
   touchingCount_ = 0;
   FindSmallPairs();
   FindLargePairs();
-  // Begins come out in grid order; sort them into a order that does not depend on positions.
-  std::sort(begins_.begin(), begins_.end(), [](const ContactBegin& a, const ContactBegin& b) {
-    return PairKey(a.first.index, a.second.index) < PairKey(b.first.index, b.second.index);
-  });
-  std::swap(currentPairs_, previousPairs_);
-  previousTouchingCount_ = touchingCount_;
-  ++stepStamp_;
+  SortBegins();
+  TakeSnapshots();
 }
 
 void ContactWorld::FindSmallPairs() {
-  // Each entry meets the rest of its own cell and the cell to its right (one run), and the three
-  // cells of the row above (a second run): every neighbouring pair is seen exactly once.
+  // Sheet by sheet: an entry meets the rest of its own cell and the cell to its right, and the
+  // three cells of the row above, on its own sheet (when its layer meets itself); and the 3x3
+  // cells around it on each later sheet whose layer it meets. Every neighbouring pair is seen
+  // exactly once. The layer and distance tests run without branches; the few that pass are
+  // then recorded.
   const int columns = grid_.Columns();
-  for (int row = 1; row + 1 < grid_.Rows(); ++row) {
-    for (int column = 1; column + 1 < columns; ++column) {
-      const int cell = grid_.CellIndex(column, row);
-      const uint32_t cellEnd = grid_.CellBegin(cell + 1);
-      const uint32_t sameRowEnd = grid_.CellBegin(cell + 2);
-      const uint32_t nextRowBegin = grid_.RunBegin(row + 1, column - 1);
-      const uint32_t nextRowEnd = grid_.RunEnd(row + 1, column + 1);
-      for (uint32_t k = grid_.CellBegin(cell); k < cellEnd; ++k) {
-        const GridEntry& a = gridEntries_[k];
-        auto test = [&](uint32_t first, uint32_t last) {
-          for (uint32_t m = first; m < last; ++m) {
-            const GridEntry& b = gridEntries_[m];
-            if (!(a.layerBit & b.mask) || !(b.layerBit & a.mask)) continue;
-            const glm::vec3 d = a.center - b.center;
-            const float reach = a.radius + b.radius;
-            if (glm::dot(d, d) > reach * reach) continue;
-            if ((a.isBox | b.isBox) && !Touch(a.index, b.index)) continue;
-            RecordPair(a.index, b.index);
+  for (int sheet = 0; sheet < sheetCount_; ++sheet) {
+    const bool meetsItself = (sheetMasks_[sheet] & sheetLayerBit_[sheet]) != 0;
+    int others[32];
+    int otherCount = 0;
+    for (int other = sheet + 1; other < sheetCount_; ++other) {
+      if ((sheetMasks_[sheet] & sheetLayerBit_[other]) &&
+          (sheetMasks_[other] & sheetLayerBit_[sheet])) {
+        others[otherCount++] = other;
+      }
+    }
+    if (!meetsItself && otherCount == 0) continue;
+    for (int row = 1; row + 1 < grid_.Rows(); ++row) {
+      for (int column = 1; column + 1 < columns; ++column) {
+        const int cell = grid_.CellIndex(column, row, sheet);
+        const uint32_t cellBegin = grid_.CellBegin(cell);
+        const uint32_t cellEnd = grid_.CellBegin(cell + 1);
+        if (cellBegin == cellEnd) continue;
+        const uint32_t sameRowEnd = grid_.CellBegin(cell + 2);
+        const uint32_t nextRowBegin = grid_.RunBegin(row + 1, column - 1, sheet);
+        const uint32_t nextRowEnd = grid_.RunEnd(row + 1, column + 1, sheet);
+        for (uint32_t k = cellBegin; k < cellEnd; ++k) {
+          const GridEntry& a = gridEntries_[k];
+          const glm::vec4 sphere = gridSpheres_[k];
+          uint32_t found = 0;
+          // Candidates: within reach and, unless the whole sheet shares one mask (then the
+          // sheet test above has decided), admitted by both masks.
+          auto gather = [&](uint32_t first, uint32_t last, bool masksDecided) {
+            for (uint32_t m = first; m < last; ++m) {
+              const glm::vec4 other = gridSpheres_[m];
+              const glm::vec3 d = glm::vec3(sphere) - glm::vec3(other);
+              const float reach = sphere.w + other.w;
+              bool pass = glm::dot(d, d) <= reach * reach;
+              if (!masksDecided) {
+                const GridEntry& b = gridEntries_[m];
+                pass &= ((a.layerBit & b.mask) != 0) & ((b.layerBit & a.mask) != 0);
+              }
+              candidates_[found] = m;
+              found += pass ? 1u : 0u;
+            }
+          };
+          if (meetsItself) {
+            gather(k + 1, sameRowEnd, sheetSharesMask_[sheet]);
+            gather(nextRowBegin, nextRowEnd, sheetSharesMask_[sheet]);
           }
-        };
-        test(k + 1, sameRowEnd);
-        test(nextRowBegin, nextRowEnd);
+          for (int o = 0; o < otherCount; ++o) {
+            const int other = others[o];
+            const bool decided = sheetSharesMask_[sheet] && sheetSharesMask_[other];
+            for (int r = row - 1; r <= row + 1; ++r) {
+              gather(grid_.RunBegin(r, column - 1, other), grid_.RunEnd(r, column + 1, other),
+                     decided);
+            }
+          }
+          for (uint32_t c = 0; c < found; ++c) {
+            const GridEntry& b = gridEntries_[candidates_[c]];
+            if ((a.isBox | b.isBox) && !Touch(a.index, b.index)) continue;
+            RecordPair(a.index, a.generation, b.index, b.generation);
+          }
+        }
       }
     }
   }
@@ -284,57 +338,93 @@ void ContactWorld::FindLargePairs() {
                                : glm::vec3(large.boundRadius);
     const glm::vec2 reach(half.x + maxSmallRadius_, half.z + maxSmallRadius_);
     const glm::vec2 center(large.center.x, large.center.z);
-    ForEachSmallNear(center - reach, center + reach, [&](const GridEntry& small) {
+    ForEachSmallNear(center - reach, center + reach, large.mask, [&](const GridEntry& small) {
       if (!(large.layerBit & small.mask) || !(small.layerBit & large.mask)) return;
+      const glm::vec3 d = small.center - large.center;
+      const float bound = (large.boundRadius + small.radius) * 1.0001f + 1e-6f;
+      if (glm::dot(d, d) > bound * bound) return;
       if (!ShapeOverlapsSphere(large, {small.center, small.radius})) return;
       if (small.isBox && !Touch(index, small.index)) return;
-      RecordPair(index, small.index);
+      RecordPair(index, large.generation, small.index, small.generation);
     });
     for (size_t m = n + 1; m < largeIndices_.size(); ++m) {
       const uint32_t other = largeIndices_[m];
       const Volume& b = volumes_[other];
       if (!(large.layerBit & b.mask) || !(b.layerBit & large.mask)) continue;
-      const float reachBoth = large.boundRadius + b.boundRadius;
+      const float reachBoth = (large.boundRadius + b.boundRadius) * 1.0001f + 1e-6f;
       const glm::vec3 d = large.center - b.center;
       if (glm::dot(d, d) > reachBoth * reachBoth) continue;
-      if (Touch(index, other)) RecordPair(index, other);
+      if (Touch(index, other)) RecordPair(index, large.generation, other, b.generation);
     }
   }
 }
 
-ContactWorld::PairSlot* ContactWorld::FindSlot(std::vector<PairSlot>& table, uint32_t stamp,
-                                               uint64_t key) {
-  const size_t slotMask = table.size() - 1;
-  for (size_t s = HashSlot(key, slotMask);; s = (s + 1) & slotMask) {
-    PairSlot& slot = table[s];
-    if (slot.stamp != stamp || slot.key == key) return &slot;
-  }
-}
-
-void ContactWorld::RecordPair(uint32_t a, uint32_t b) {
-  if (a > b) std::swap(a, b);
-  if ((touchingCount_ + 1) * 2 > currentPairs_.size()) GrowPairTables();
-  const uint64_t key = PairKey(a, b);
-  const uint32_t generationA = volumes_[a].generation;
-  const uint32_t generationB = volumes_[b].generation;
-  PairSlot* slot = FindSlot(currentPairs_, stepStamp_, key);
-  *slot = {key, generationA, generationB, stepStamp_};
+void ContactWorld::RecordPair(uint32_t a, uint32_t generationA, uint32_t b, uint32_t generationB) {
   ++touchingCount_;
-
-  const PairSlot* before = FindSlot(previousPairs_, stepStamp_ - 1, key);
-  const bool wasTouching = before->stamp == stepStamp_ - 1 && before->key == key &&
-                           before->firstGeneration == generationA &&
-                           before->secondGeneration == generationB;
-  if (!wasTouching) begins_.push_back({{a, generationA}, {b, generationB}});
+  if (a > b) {
+    std::swap(a, b);
+    std::swap(generationA, generationB);
+  }
+  if (!TouchedAtPreviousStep(a, generationA, b, generationB)) {
+    begins_.push_back({{a, generationA}, {b, generationB}});
+  }
 }
 
-void ContactWorld::GrowPairTables() {
-  // Rehash this step's pairs into a table twice as large; the previous table is only read.
-  std::vector<PairSlot> larger(currentPairs_.size() * 2);
-  for (const PairSlot& slot : currentPairs_) {
-    if (slot.stamp == stepStamp_) *FindSlot(larger, stepStamp_, slot.key) = slot;
+bool ContactWorld::TouchedAtPreviousStep(uint32_t a, uint32_t generationA, uint32_t b,
+                                         uint32_t generationB) const {
+  if (b >= snapshots_.size()) return false;  // b > a: a is there too
+  const Snapshot& x = snapshots_[a];
+  const Snapshot& y = snapshots_[b];
+  // The same volumes (not new ones in reused slots), both taking part, masks agreeing.
+  if (x.state == kAbsent || y.state == kAbsent) return false;
+  if (x.generation != generationA || y.generation != generationB) return false;
+  if (!(x.layerBit & y.mask) || !(y.layerBit & x.mask)) return false;
+  const SphereShape sa{glm::vec3(x.sphere), x.sphere.w};
+  const SphereShape sb{glm::vec3(y.sphere), y.sphere.w};
+  const bool boxA = x.state == static_cast<uint32_t>(VolumeShape::Box) + 1;
+  const bool boxB = y.state == static_cast<uint32_t>(VolumeShape::Box) + 1;
+  // The very tests Step() makes, on the old poses: the same answer for the same numbers.
+  if (!boxA && !boxB) return geometry::Overlaps(sa, sb);
+  if (!boxA) return geometry::Overlaps(sa, snapshotBoxes_[b]);
+  if (!boxB) return geometry::Overlaps(sb, snapshotBoxes_[a]);
+  return geometry::Overlaps(snapshotBoxes_[a], snapshotBoxes_[b]);
+}
+
+void ContactWorld::SortBegins() {
+  const auto byPair = [](const ContactBegin& x, const ContactBegin& y) {
+    return x.first.index != y.first.index ? x.first.index < y.first.index
+                                          : x.second.index < y.second.index;
+  };
+  if (begins_.size() <= 256) {
+    std::sort(begins_.begin(), begins_.end(), byPair);
+    return;
   }
-  currentPairs_.swap(larger);
+  // Many at once (a crowd meeting a crowd): two counting sorts, by second then by first.
+  auto countingSort = [&](auto key, std::vector<ContactBegin>& from,
+                          std::vector<ContactBegin>& to) {
+    beginCounts_.assign(volumes_.size() + 1, 0);
+    for (const ContactBegin& c : from) ++beginCounts_[key(c) + 1];
+    for (size_t i = 1; i < beginCounts_.size(); ++i) beginCounts_[i] += beginCounts_[i - 1];
+    to.resize(from.size());
+    for (const ContactBegin& c : from) to[beginCounts_[key(c)]++] = c;
+  };
+  countingSort([](const ContactBegin& c) { return c.second.index; }, begins_, beginScratch_);
+  countingSort([](const ContactBegin& c) { return c.first.index; }, beginScratch_, begins_);
+}
+
+void ContactWorld::TakeSnapshots() {
+  snapshots_.resize(volumes_.size());
+  snapshotBoxes_.resize(volumes_.size());
+  for (size_t i = 0; i < volumes_.size(); ++i) {
+    const Volume& v = volumes_[i];
+    Snapshot& s = snapshots_[i];
+    s.sphere = glm::vec4(v.center, v.boundRadius);
+    s.layerBit = v.layerBit;
+    s.mask = v.mask;
+    s.generation = v.generation;
+    s.state = v.enabled ? static_cast<uint32_t>(v.shape) + 1 : kAbsent;
+    if (v.enabled && v.shape == VolumeShape::Box) snapshotBoxes_[i] = BoxOf(v);
+  }
 }
 
 // --- Queries
@@ -346,7 +436,7 @@ void ContactWorld::OverlapSphere(glm::vec3 center, float radius, uint32_t layers
   const SphereShape sphere{center, radius};
   const glm::vec2 reach(radius + maxSmallRadius_);
   const glm::vec2 middle(center.x, center.z);
-  ForEachSmallNear(middle - reach, middle + reach, [&](const GridEntry& e) {
+  ForEachSmallNear(middle - reach, middle + reach, layers, [&](const GridEntry& e) {
     if (!(e.layerBit & layers)) return;
     if (!ShapeOverlapsSphere(volumes_[e.index], sphere)) return;
     out.push_back({e.index, volumes_[e.index].generation});
@@ -427,13 +517,13 @@ std::optional<RayHit> ContactWorld::Raycast(glm::vec3 origin, glm::vec3 directio
       const float deltaRow = std::abs(d.y) < 1e-9f ? INFINITY : cell / std::abs(d.y);
       float cellEnter = enter;
       while (cellEnter <= exit && cellEnter <= best) {
-        ForEachSmallNear(low + glm::vec2(column - 1, row - 1) * cell + glm::vec2(cell * 0.5f),
-                         low + glm::vec2(column + 1, row + 1) * cell + glm::vec2(cell * 0.5f),
-                         [&](const GridEntry& e) {
-                           if (queryMarks_[e.index] == queryStamp_) return;
-                           queryMarks_[e.index] = queryStamp_;
-                           consider(e.index);
-                         });
+        const glm::vec2 blockLow = low + glm::vec2(column - 1, row - 1) * cell + 0.5f * cell;
+        const glm::vec2 blockHigh = low + glm::vec2(column + 1, row + 1) * cell + 0.5f * cell;
+        ForEachSmallNear(blockLow, blockHigh, layers, [&](const GridEntry& e) {
+          if (queryMarks_[e.index] == queryStamp_) return;
+          queryMarks_[e.index] = queryStamp_;
+          consider(e.index);
+        });
         if (crossColumn < crossRow) {
           column += stepColumn;
           cellEnter = crossColumn;

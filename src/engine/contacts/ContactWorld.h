@@ -6,14 +6,17 @@
 // Built for crowds of small spheres on a plane: volumes live in contiguous arrays, and each
 // Step() sorts the small ones into a UniformGrid over x and z, whose cells are as wide as the
 // largest small volume. Volumes too big for that (towers, gates) are few and are tested against
-// the grid's cells under their bounds. A pair is tested only when each volume's mask holds the
-// other's layer.
+// the grid's cells under their bounds. Each layer has a sheet of the grid to itself, so the
+// search never reads the units of a layer that a layer does not meet. A pair is tested only when
+// each volume's mask holds the other's layer.
 //
 // Events: Step() reports, in a stable order, the pairs that touch now and did not touch at the
 // previous Step(). A pair that goes on touching reports nothing; it reports again only after a
 // Step() at which the two were apart. Disabling or destroying a volume separates it from all.
 
+#include <array>
 #include <cstdint>
+#include <glm/vec4.hpp>
 #include <optional>
 #include <span>
 #include <vector>
@@ -119,15 +122,18 @@ class ContactWorld {
     uint32_t layerBit;
     uint32_t mask;
     uint32_t index;
+    uint32_t generation;
     uint32_t isBox;
   };
-  // One touching pair in the open-addressing pair table.
-  struct PairSlot {
-    uint64_t key = 0;  // lower index << 32 | higher index
-    uint32_t firstGeneration = 0;
-    uint32_t secondGeneration = 0;
-    uint32_t stamp = 0;  // the Step() that wrote it; older stamps are empty
+  // A volume as it was at the previous Step(): enough to tell whether a pair touched then.
+  struct Snapshot {
+    glm::vec4 sphere;  // centre and bounding radius
+    uint32_t layerBit;
+    uint32_t mask;
+    uint32_t generation;
+    uint32_t state;  // kAbsent, or the shape plus one
   };
+  static constexpr uint32_t kAbsent = 0;
 
   Volume* Find(VolumeId id);
   const Volume* Find(VolumeId id) const;
@@ -141,12 +147,14 @@ class ContactWorld {
   void EnsureBroadphase();
   void FindSmallPairs();
   void FindLargePairs();
-  void RecordPair(uint32_t a, uint32_t b);
-  void GrowPairTables();
-  PairSlot* FindSlot(std::vector<PairSlot>& table, uint32_t stamp, uint64_t key);
+  void RecordPair(uint32_t a, uint32_t generationA, uint32_t b, uint32_t generationB);
+  bool TouchedAtPreviousStep(uint32_t a, uint32_t generationA, uint32_t b,
+                             uint32_t generationB) const;
+  void SortBegins();
+  void TakeSnapshots();
   // Calls f(gridEntry) for small volumes that may reach the xz rectangle [low, high].
   template <class F>
-  void ForEachSmallNear(glm::vec2 low, glm::vec2 high, F&& f) const;
+  void ForEachSmallNear(glm::vec2 low, glm::vec2 high, uint32_t layers, F&& f) const;
 
   ContactSettings settings_;
   std::vector<Volume> volumes_;
@@ -157,19 +165,30 @@ class ContactWorld {
   bool broadphaseDirty_ = true;
   UniformGrid grid_;
   float maxSmallRadius_ = 0.0f;
+  static constexpr uint8_t kNoSheet = 0xff;
   std::vector<glm::vec2> smallPoints_;
+  std::vector<uint8_t> smallSheets_;
+  std::array<uint8_t, 32> sheetOfLayer_{};
+  std::array<uint32_t, 32> sheetLayerBit_{};
+  std::array<uint32_t, 32> sheetMasks_{};   // union of the masks of a sheet's volumes
+  std::array<bool, 32> sheetSharesMask_{};  // all of a sheet's volumes have the same mask
+  int sheetCount_ = 0;
   std::vector<uint32_t> smallIndices_;
   std::vector<GridEntry> gridEntries_;
+  std::vector<glm::vec4> gridSpheres_;  // centre and bounding radius, in grid order
   std::vector<uint32_t> largeIndices_;
   std::vector<uint32_t> queryMarks_;  // per volume: the query that last saw it
   uint32_t queryStamp_ = 0;
 
-  // Touching pairs of this and of the previous Step(), swapped at every Step().
-  std::vector<PairSlot> currentPairs_;
-  std::vector<PairSlot> previousPairs_;
-  uint32_t stepStamp_ = 2;  // stamps 0 and 1 mean "never written"
+  std::vector<uint32_t> candidates_;  // grid entries that passed the cheap tests
+
+  // Every volume as the previous Step() saw it. A pair found touching is new unless the same
+  // test on these snapshots says it touched then too, so no list of pairs is kept.
+  std::vector<Snapshot> snapshots_;
+  std::vector<BoxShape> snapshotBoxes_;  // read only for box volumes
+  std::vector<ContactBegin> beginScratch_;
+  std::vector<uint32_t> beginCounts_;
   uint32_t touchingCount_ = 0;
-  uint32_t previousTouchingCount_ = 0;
   std::vector<ContactBegin> begins_;
 };
 

@@ -7,6 +7,11 @@
 namespace engine {
 
 void UniformGrid::Build(std::span<const glm::vec2> points, float cellSize) {
+  Build(points, {}, 1, cellSize);
+}
+
+void UniformGrid::Build(std::span<const glm::vec2> points, std::span<const uint8_t> sheetOfPoint,
+                        int sheetCount, float cellSize) {
   glm::vec2 low(0.0f);
   glm::vec2 high(0.0f);
   if (!points.empty()) {
@@ -31,14 +36,17 @@ void UniformGrid::Build(std::span<const glm::vec2> points, float cellSize) {
   inverseCellSize_ = 1.0f / cellSize_;
   origin_ = low - glm::vec2(1.5f * cellSize_);
 
-  const size_t cellCount = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
+  sheets_ = std::max(sheetCount, 1);
+  const size_t cellCount =
+      static_cast<size_t>(columns_) * static_cast<size_t>(rows_) * static_cast<size_t>(sheets_);
   cellStart_.assign(cellCount + 1, 0);
   cellOfPoint_.resize(points.size());
   items_.resize(points.size());
 
   for (size_t i = 0; i < points.size(); ++i) {
+    const int sheet = sheetOfPoint.empty() ? 0 : sheetOfPoint[i];
     const uint32_t cell =
-        static_cast<uint32_t>(CellIndex(ColumnOf(points[i].x), RowOf(points[i].y)));
+        static_cast<uint32_t>(CellIndex(ColumnOf(points[i].x), RowOf(points[i].y), sheet));
     cellOfPoint_[i] = cell;
     ++cellStart_[cell + 1];
   }
