@@ -57,14 +57,18 @@ class LineBuilder {
       end = end == std::string::npos ? run.text.size() : run.text.find_first_not_of(' ', end);
       if (end == std::string::npos) end = run.text.size();
       const std::string word = run.text.substr(start, end - start);
-      Place(run, word, font_.MeasureRun(word, run.size));
+      const size_t letters = word.find_last_not_of(' ');
+      const std::string bare = letters == std::string::npos ? "" : word.substr(0, letters + 1);
+      Place(run, word, font_.MeasureRun(word, run.size), font_.MeasureRun(bare, run.size));
       start = end;
     }
   }
 
-  void Place(const TextRun& run, const std::string& text, float width) {
+  // `fitWidth` is what must fit on the line: a word's trailing spaces may hang past the edge.
+  void Place(const TextRun& run, const std::string& text, float width, float fitWidth = -1.0f) {
+    if (fitWidth < 0.0f) fitWidth = width;
     Line* line = &lines_.back();
-    if (wrap_ && !line->runs.empty() && line->width + width > maxWidth_) {
+    if (wrap_ && !line->runs.empty() && line->width + fitWidth > maxWidth_) {
       lines_.emplace_back();
       line = &lines_.back();
     }

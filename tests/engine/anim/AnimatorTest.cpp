@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "engine/anim/AnimationEvents.h"
+#include "engine/anim/Animator.h"
+#include "engine/log/Log.h"
+#include "engine/resources/ResourceStore.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Group.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+// A screen whose opening animation switches its animator off at the end, like the menu's.
+class Screen : public Component {
+ public:
+  int done = 0;
+  void AnimationDone() {
+    ++done;
+    if (auto* anim = GetComponent<Animator>()) anim->SetEnabled(false);
+  }
+};
+const bool screenEvents =
+    AnimationEvents::Register<Screen>("AnimationDone", &Screen::AnimationDone);
+
+class Beeper : public Component {
+ public:
+  int beeps = 0;
+  void Beep() { ++beeps; }
+};
+const bool beeperEvents = AnimationEvents::Register<Beeper>("Beep", &Beeper::Beep);
+
+std::shared_ptr<AnimClip> Clip(const char* json) {
+  std::string error;
+  auto clip = AnimClip::FromJson(nlohmann::json::parse(json), "clip", error);
+  EXPECT_TRUE(clip) << error;
+  return clip;
+}
+
+const char* kOpen = R"({"name": "Open", "tracks": [
+    {"property": "scale", "keys": [[0, [0, 0, 0]], [0.5, [1, 1, 1]]]},
+    {"property": "alpha", "keys": [[0, 0], [0.25, 1]]}],
+  "events": [{"time": 0.5, "function": "AnimationDone"}]})";
+const char* kClose = R"({"name": "Close", "tracks": [
+    {"property": "scale", "keys": [[0, [1, 1, 1]], [0.3, [0.5, 0.5, 0.5]]]}]})";
+const char* kBeat = R"({"name": "Beat", "loop": true, "length": 0.5,
+  "tracks": [{"path": "Model", "property": "position", "keys": [[0, [0, 0, 0]], [0.25, [0, 1, 0]], [0.5, [0, 0, 0]]]}],
+  "events": [{"time": 0.25, "function": "Beep"}]})";
+
+class AnimatorTest : public testing_support::EngineFixture {
+ protected:
+  void Build() {
+    o = scene().CreateObject("Leave");
+    group = o->AddComponent<ui::Group>();
+    screen = o->AddComponent<Screen>();
+    anim = o->AddComponent<Animator>();
+    anim->clips = {Clip(kOpen), Clip(kClose)};
+    anim->SetEnabled(false);
+    anim->SetEnabled(true);  // as a template would: clips set, then switched on
+  }
+  SceneObject* o = nullptr;
+  ui::Group* group = nullptr;
+  Screen* screen = nullptr;
+  Animator* anim = nullptr;
+};
+
+TEST_F(AnimatorTest, PlaysTheDefaultStateAndCallsTheEndEvent) {
+  Build();
+  EXPECT_EQ(anim->CurrentState(), "Open");
+  Frames(1);  // the first pose
+  EXPECT_EQ(o->transform().localScale(), glm::vec3(0.0f));
+  EXPECT_FLOAT_EQ(group->alpha, 0.0f);
+  Frames(15);  // 0.25 s
+  EXPECT_NEAR(o->transform().localScale().x, 0.5f, 1e-3);
+  EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+  EXPECT_EQ(screen->done, 0);
+  Frames(15);
+  EXPECT_EQ(screen->done, 1);
+  EXPECT_FALSE(anim->enabled());
+  EXPECT_EQ(o->transform().localScale(), glm::vec3(1.0f));
+}
+
+TEST_F(AnimatorTest, SwitchedOffStandsStillAndSwitchedOnStartsOver) {
+  Build();
+  Frames(10);
+  anim->SetEnabled(false);
+  const glm::vec3 held = o->transform().localScale();
+  Frames(30);
+  EXPECT_EQ(o->transform().localScale(), held);
+  EXPECT_EQ(screen->done, 0);
+  anim->SetEnabled(true);
+  Frames(1);
+  EXPECT_EQ(o->transform().localScale(), glm::vec3(0.0f));
+  EXPECT_EQ(anim->StateTime(), 0.0f);
+}
+
+TEST_F(AnimatorTest, PlayingAnotherStateDropsTheRestOfTheFirst) {
+  Build();
+  Frames(10);
+  anim->Play("Close");
+  Frames(40);
+  EXPECT_EQ(screen->done, 0);  // Open's end event never comes
+  EXPECT_TRUE(anim->IsFinished());
+  EXPECT_NEAR(o->transform().localScale().x, 0.5f, 1e-6);
+}
+
+TEST_F(AnimatorTest, LoopingStateFiresItsEventEachPassAndAnimatesAChild) {
+  SceneObject* unit = scene().CreateObject("Unit");
+  SceneObject* model = scene().CreateObject("Model", unit);
+  auto* beeper = unit->AddComponent<Beeper>();
+  auto* anim = unit->AddComponent<Animator>();
+  anim->clips = {Clip(kBeat)};
+  anim->Play("Beat");
+  Frames(1 + 15);
+  EXPECT_NEAR(model->transform().localPosition().y, 1.0f, 1e-3);
+  Frames(60 * 2);
+  EXPECT_EQ(beeper->beeps, 5);  // at 0.25, 0.75, 1.25, 1.75 and 2.25 s
+  EXPECT_FALSE(anim->IsFinished());
+}
+
+TEST_F(AnimatorTest, UnscaledAnimatorRunsWhileTimeStands) {
+  Build();
+  anim->unscaledTime = true;
+  Time::SetTimeScale(0.0f);
+  Frames(40);
+  EXPECT_EQ(screen->done, 1);
+}
+
+TEST_F(AnimatorTest, UnknownStatesAndEventsWithoutReceiversWarn) {
+  std::vector<std::string> warnings;
+  const int id = Log::AddListener([&](LogLevel level, const std::string& line) {
+    if (level == LogLevel::Warning) warnings.push_back(line);
+  });
+  SceneObject* o = scene().CreateObject("Lonely");
+  auto* a = o->AddComponent<Animator>();
+  a->clips = {Clip(kOpen)};
+  a->Play("Win");
+  a->Play("Open");
+  Frames(60);
+  Log::RemoveListener(id);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_NE(warnings[0].find("Win"), std::string::npos);
+  EXPECT_NE(warnings[1].find("AnimationDone"), std::string::npos);
+}
+
+TEST(AnimClipTest, RejectsMalformedClips) {
+  const char* bad[] = {
+      R"([1, 2])",
+      R"({"tracks": [{"property": "size", "keys": [[0, 1]]}]})",
+      R"({"tracks": [{"property": "scale", "keys": [[0, 1]]}]})",
+      R"({"tracks": [{"property": "alpha", "keys": []}]})",
+      R"({"tracks": [{"property": "alpha", "ease": "Wobbly", "keys": [[0, 1]]}]})",
+      R"({"events": [{"time": "end", "function": "AnimationDone"}]})",
+  };
+  for (const char* json : bad) {
+    std::string error;
+    EXPECT_FALSE(AnimClip::FromJson(nlohmann::json::parse(json), "x", error)) << json;
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(AnimClipTest, GenericClipsLoadThroughTheResourceStore) {
+  ResourceStore& store = ResourceStore::Get();
+  store.SetRoot(LANEFALL_ASSETS_DIR);
+  for (const char* path : {"Anim/UI/Open", "Anim/UI/Close", "Anim/UI/Pulse"}) {
+    auto clip = store.Load<AnimClip>(path);
+    ASSERT_TRUE(clip) << path;
+    EXPECT_GT(clip->length, 0.0f);
+  }
+  EXPECT_EQ(store.Load<AnimClip>("Anim/UI/Open")->name, "Open");
+  EXPECT_FALSE(store.Load<AnimClip>("Anim/UI/Missing"));
+}
+
+}  // namespace

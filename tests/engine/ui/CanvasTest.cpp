@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Group.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTargets.h"
+
+using namespace engine;
+using namespace engine::ui;
+
+namespace {
+
+// A screen component with widget fields, as the game's screens have.
+class UiTestScreen : public Component {
+ public:
+  Ref<Button> play;
+  Ref<Text> money;
+  std::vector<Ref<SceneObject>> hints;
+};
+LANEFALL_COMPONENT(UiTestScreen, r.Field("play", &UiTestScreen::play)
+                                     .Field("money", &UiTestScreen::money)
+                                     .Field("hints", &UiTestScreen::hints));
+
+class CanvasTest : public ui_test::UiFixture {};
+
+TEST_F(CanvasTest, ScalesTheReferenceLayoutToTheScreen) {
+  struct Case {
+    int w, h;
+    float match, scale;
+  };
+  const Case cases[] = {
+      {1080, 1920, 0, 1.0f}, {540, 960, 0, 0.5f}, {1080, 2340, 0, 1.0f}, {1080, 2400, 1, 1.25f}};
+  for (const Case& c : cases) {
+    Canvas::SetScreenSize(c.w, c.h);
+    canvas->matchWidthOrHeight = c.match;
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), c.scale) << c.w << "x" << c.h;
+    EXPECT_FLOAT_EQ(canvas->CanvasSize().x * c.scale, static_cast<float>(c.w));
+  }
+}
+
+TEST_F(CanvasTest, AnchorsPlaceAndStretchRectangles) {
+  Canvas::SetScreenSize(540, 960);  // half size: canvas units stay 1080 × 1920
+  SceneObject* bar = Panel("TopBar", {0, -50}, {0, 100});
+  auto* rect = bar->GetComponent<RectTransform>();
+  rect->SetAnchors({0, 1}, {1, 1});
+  rect->pivot = {0.5f, 0.5f};
+  SceneObject* corner = Panel("Coin", {60, -60}, {80, 80}, bar);
+  auto* cr = corner->GetComponent<RectTransform>();
+  cr->SetAnchors({0, 1}, {0, 1});
+  cr->pivot = {0, 1};
+  Canvas::LayoutAll();
+  EXPECT_FLOAT_EQ(rect->size().x, 1080);
+  EXPECT_FLOAT_EQ(rect->size().y, 100);
+  // Screen pixels: the bar spans the top 50 pixels; the coin's centre is 80 units in.
+  const glm::vec2 barCentre = ScreenCenter(*bar);
+  EXPECT_NEAR(barCentre.x, 270, 1e-3);
+  EXPECT_NEAR(barCentre.y, 25, 1e-3);
+  const glm::vec2 coin = ScreenCenter(*corner);
+  EXPECT_NEAR(coin.x, 50, 1e-3);  // (60 + 40) / 2
+  EXPECT_NEAR(coin.y, 50, 1e-3);  // 60 + 40 units below the top
+}
+
+TEST_F(CanvasTest, TransformMovesShowInTheAnchoredPosition) {
+  SceneObject* coin = Panel("Coin", {0, 0}, {50, 50});
+  auto* rect = coin->GetComponent<RectTransform>();
+  rect->SetAnchors({0, 0}, {0, 0});
+  Canvas::LayoutAll();
+  coin->transform().SetPosition(coin->transform().position() + glm::vec3(30, 40, 0));
+  EXPECT_EQ(rect->AnchoredPosition(), glm::vec2(30, 40));
+  Canvas::LayoutAll();  // the layout keeps the move
+  EXPECT_EQ(ScreenCenter(*coin), glm::vec2(30, 1920 - 40));
+  rect->SetAnchoredPosition({0, 0});
+  EXPECT_EQ(ScreenCenter(*coin), glm::vec2(0, 1920));
+}
+
+TEST_F(CanvasTest, DrawsInSiblingOrderWithGroupsAndDimmedButtons) {
+  SceneObject* back = ImagePanel("Back", {0, 0}, {100, 100});
+  SceneObject* front = ImagePanel("Front", {0, 0}, {100, 100});
+  auto* label = Panel("Label", {0, 0}, {200, 50}, front)->AddComponent<Text>();
+  label->SetText("Play");
+  Frames(1);
+  EXPECT_EQ(painter.commands,
+            (std::vector<std::string>{"fill a=100", "fill a=100", "text Play @36"}));
+  painter.commands.clear();
+  back->SetAsLastSibling();
+  back->AddComponent<Group>()->alpha = 0.5f;
+  front->AddComponent<Button>()->SetInteractable(false);
+  Frames(1);
+  EXPECT_EQ(painter.commands,
+            (std::vector<std::string>{"fill a=50", "text Play @36", "fill a=50"}));
+}
+
+TEST_F(CanvasTest, WorldCanvasDrawsInsideAPanel) {
+  SceneObject* display = CreateObject("Display");
+  auto* world = display->AddComponent<Canvas>();
+  world->renderMode = RenderMode::WorldSpace;
+  world->size = {200, 40};
+  ImagePanel("Hp", {0, 0}, {200, 40}, display);
+  Frames(1);
+  ASSERT_EQ(painter.commands, (std::vector<std::string>{"panel", "fill a=100", "end panel"}));
+  EXPECT_FLOAT_EQ(painter.rects[0].x, 0);
+  EXPECT_FLOAT_EQ(painter.rects[0].y, 0);
+  EXPECT_FLOAT_EQ(painter.rects[0].width, 200);
+}
+
+TEST_F(CanvasTest, FindsTargetsThroughScreenFields) {
+  SceneObject* menu = Panel("MainMenu", {0, 0}, {1080, 1920});
+  auto* screen = menu->AddComponent<UiTestScreen>();
+  SceneObject* playObj = ImagePanel("Play", {0, -600}, {300, 120}, menu);
+  screen->play = playObj->AddComponent<Button>();
+  SceneObject* moneyObj = Panel("Money", {0, 800}, {300, 80}, menu);
+  screen->money = moneyObj->AddComponent<Text>();
+  screen->money->SetText("<sprite=45> 100");
+  SceneObject* hint0 = Panel("Hint0", {0, 0}, {10, 10}, menu);
+  SceneObject* hint1 = Panel("Hint1", {0, 0}, {10, 10}, menu);
+  screen->hints = {hint0, hint1};
+  Panel("Loading", {0, 0}, {10, 10})->SetActive(false);
+
+  EXPECT_EQ(FindTarget("MainMenu.play"), playObj);
+  EXPECT_EQ(FindTarget("MainMenu.hints[1]"), hint1);
+  EXPECT_EQ(FindTarget("MainMenu.hints[2]"), nullptr);
+  EXPECT_EQ(FindTarget("MainMenu.nothing"), nullptr);
+  EXPECT_EQ(FindTarget("MainMenu.hints[x]"), nullptr);
+  EXPECT_EQ(FindTarget("Loading.play"), nullptr);  // hidden screens are not searched
+  EXPECT_EQ(FindTarget("MainMenu/Money"), moneyObj);
+  EXPECT_EQ(TextOf(*FindTarget("MainMenu.money")), "<sprite=45> 100");
+  EXPECT_EQ(ScreenCenter(*playObj), glm::vec2(540, 960 + 600));
+  std::vector<std::string> names;
+  for (SceneObject* s : ActiveScreens()) names.push_back(s->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"MainMenu"}));
+
+  int clicks = 0;
+  screen->play->onClick.AddListener([&] { ++clicks; });
+  Tap(ScreenCenter(*FindTarget("MainMenu.play")));
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
