@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Group.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine::ui {
@@ -22,8 +23,10 @@ SceneObject* HitTest(SceneObject& object, glm::vec3 world) {
   if (const Group* g = object.GetComponent<Group>(); g && g->enabled() && !g->blocksRaycasts) {
     return nullptr;
   }
+  const Mask* mask = object.GetComponent<Mask>();
+  const bool clipped = mask && mask->enabled() && !mask->Contains(world);
   const auto& children = object.children();
-  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+  for (auto it = children.rbegin(); it != children.rend() && !clipped; ++it) {
     if (SceneObject* hit = HitTest(**it, world)) return hit;
   }
   for (Graphic* graphic : object.GetComponents<Graphic>()) {

@@ -6,6 +6,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Group.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/PaintContext.h"
 #include "engine/ui/Selectable.h"
 
@@ -55,7 +56,11 @@ void UiSystem::PaintObject(SceneObject& object, PaintContext ctx) {
   for (Graphic* graphic : object.GetComponents<Graphic>()) {
     if (graphic->enabled()) graphic->Paint(ctx);
   }
+  const Mask* mask = object.GetComponent<Mask>();
+  if (mask && !mask->enabled()) mask = nullptr;
+  if (mask) ctx.painter->PushClip(mask->PaintRect(ctx));
   for (SceneObject* child : object.children()) PaintObject(*child, ctx);
+  if (mask) ctx.painter->PopClip();
   if (InputField* field = object.GetComponent<InputField>(); field && field->CaretVisible()) {
     field->PaintCaret(ctx);
   }

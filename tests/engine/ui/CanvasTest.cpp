@@ -4,6 +4,7 @@
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Group.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTargets.h"
 
@@ -134,6 +135,25 @@ TEST_F(CanvasTest, FindsTargetsThroughScreenFields) {
   int clicks = 0;
   screen->play->onClick.AddListener([&] { ++clicks; });
   Tap(ScreenCenter(*FindTarget("MainMenu.play")));
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CanvasTest, MaskClipsChildrenInDrawingAndForPointers) {
+  SceneObject* frame = Panel("Frame", {0, 0}, {200, 200});
+  frame->AddComponent<Mask>();
+  SceneObject* wide = ImagePanel("Wide", {0, 0}, {800, 100}, frame);
+  auto* button = wide->AddComponent<Button>();
+  int clicks = 0;
+  button->onClick.AddListener([&] { ++clicks; });
+  Frames(1);
+  EXPECT_EQ(painter.commands, (std::vector<std::string>{"clip", "fill a=100", "unclip"}));
+  Tap(Screen({300, 0}));  // on the image, outside the frame
+  EXPECT_EQ(clicks, 0);
+  Tap(Screen({50, 0}));
   EXPECT_EQ(clicks, 1);
 }
 
