@@ -68,10 +68,17 @@ glm::vec2 Canvas::ScreenSize() {
   return screenSize;
 }
 
+bool Canvas::IsNested() const {
+  for (const SceneObject* o = object().parent(); o != nullptr; o = o->parent()) {
+    if (o->GetComponent<Canvas>() != nullptr) return true;
+  }
+  return false;
+}
+
 std::vector<Canvas*> Canvas::ActiveInOrder() {
   std::vector<Canvas*> out;
   for (Canvas* c : Registry()) {
-    if (c->IsActiveAndEnabled()) out.push_back(c);
+    if (c->IsActiveAndEnabled() && !c->IsNested()) out.push_back(c);
   }
   std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
     return a->sortingOrder < b->sortingOrder;

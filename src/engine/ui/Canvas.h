@@ -17,7 +17,8 @@
 //   "matchWidthOrHeight"    0..1, default 0
 //   "sortingOrder"          int, default 0
 //   "size", "pivot"         world canvases: the panel's size in canvas units and its pivot
-// The canvas object's own RectTransform, if any, is ignored: the canvas sets its rectangle.
+// The canvas object's own RectTransform, if any, is ignored: the canvas sets its rectangle. A
+// canvas inside another canvas's tree does nothing of its own (a screen template may carry one).
 #pragma once
 
 #include <cstdint>
@@ -55,6 +56,8 @@ class Canvas : public Component {
   static void LayoutAll();
 
   bool IsScreenSpace() const { return renderMode == RenderMode::ScreenSpace; }
+  // A canvas under another canvas is only an ordinary object of the outer one's tree.
+  bool IsNested() const;
   float ScaleFactor() const;      // screen pixels per canvas unit (screen canvases)
   glm::vec2 CanvasSize() const;   // canvas units
   glm::vec2 CanvasPivot() const;  // 0..1

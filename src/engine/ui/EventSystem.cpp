@@ -77,7 +77,7 @@ Selectable* EventSystem::SelectableAt(glm::vec2 screen) const {
 }
 
 void EventSystem::PointerDown(int pointerId, glm::vec2 screen) {
-  PointerUp(pointerId, screen);  // a lost release: end the old press first
+  ReleaseWithoutClick(pointerId, screen);  // a release that never came ends the old press
   Pointer& pointer = pointers_[pointerId];
   pointer.start = screen;
   if (Blocker::AnyActive()) return;
@@ -111,13 +111,17 @@ void EventSystem::PointerUp(int pointerId, glm::vec2 screen) {
   if (SelectableAt(screen) == pressed.get()) pressed->OnPointerClick(e);
 }
 
+void EventSystem::ReleaseWithoutClick(int pointerId, glm::vec2 screen) {
+  auto it = pointers_.find(pointerId);
+  if (it == pointers_.end()) return;
+  Ref<Selectable> pressed = it->second.pressed;
+  pointers_.erase(it);
+  if (pressed) pressed->OnPointerUp(MakeEvent(pointerId, screen));
+}
+
 void EventSystem::CancelAllPointers() {
   while (!pointers_.empty()) {
-    const int id = pointers_.begin()->first;
-    Ref<Selectable> pressed = pointers_.begin()->second.pressed;
-    const glm::vec2 at = pointers_.begin()->second.start;
-    pointers_.erase(pointers_.begin());
-    if (pressed) pressed->OnPointerUp(MakeEvent(id, at));
+    ReleaseWithoutClick(pointers_.begin()->first, pointers_.begin()->second.start);
   }
 }
 

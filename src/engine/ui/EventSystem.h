@@ -38,7 +38,7 @@ class EventSystem {
   void PointerDown(int pointerId, glm::vec2 screen);
   void PointerMove(int pointerId, glm::vec2 screen);
   void PointerUp(int pointerId, glm::vec2 screen);
-  void CancelAllPointers();  // releases every held press (the app lost focus)
+  void CancelAllPointers();  // releases every held press without a click (the app was hidden)
 
   // The object of the topmost raycast-target graphic at a screen point, or null.
   SceneObject* Raycast(glm::vec2 screen) const;
@@ -61,6 +61,7 @@ class EventSystem {
 
  private:
   EventSystem();
+  void ReleaseWithoutClick(int pointerId, glm::vec2 screen);
   struct Pointer {
     Ref<Selectable> pressed;
     glm::vec2 start{0.0f};

@@ -147,3 +147,30 @@ TEST_F(EventSystemTest, RotatedAndScaledRectanglesAreHitWhereTheyAre) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EventSystemTest, ASecondPressOfTheSameFingerEndsTheFirstWithoutAClick) {
+  Button* b = MakeButton("A", {0, 0}, {300, 300}, clicksA);
+  int ups = 0;
+  b->onPointerUp.AddListener([&] { ++ups; });
+  EventSystem::Get().PointerDown(1, Screen({0, 0}));
+  EventSystem::Get().PointerDown(1, Screen({0, 0}));  // the release was lost
+  EXPECT_EQ(ups, 1);
+  EXPECT_EQ(clicksA, 0);
+  EventSystem::Get().CancelAllPointers();
+  EXPECT_EQ(ups, 2);
+  EXPECT_EQ(clicksA, 0);
+  EXPECT_FALSE(b->IsPressed());
+}
+
+TEST_F(EventSystemTest, ACanvasInsideTheCanvasIsAnOrdinaryObject) {
+  SceneObject* screen = Panel("Settings", {0, 0}, {1080, 1920});
+  screen->AddComponent<Canvas>();
+  MakeButton("Accept", {0, -300}, {300, 100}, clicksA, screen);
+  EXPECT_EQ(Canvas::ActiveInOrder(), (std::vector<Canvas*>{canvas}));
+  Tap(Screen({0, -300}));
+  EXPECT_EQ(clicksA, 1);
+}
+
+}  // namespace
