@@ -162,11 +162,11 @@ void GameManager::FitCamera() {
   const int screenHeight = engine::Screen::height();
   // Without a screen size there is nothing to fit: the camera keeps its own view.
   if (width <= 0 || screenHeight <= 0) {
-    baseFOV = GameCamera::FieldOfView(cam);
+    if (cam) baseFOV = cam->fieldOfView;
     return;
   }
   baseFOV = FitFieldOfView(height, width, screenHeight);
-  GameCamera::SetFieldOfView(cam, baseFOV);
+  if (cam) cam->fieldOfView = baseFOV;
 }
 
 // --- Start-up and levels. ---

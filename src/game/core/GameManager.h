@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Camera.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
-#include "game/core/GameCamera.h"
 #include "game/core/SingletonComponent.h"
 #include "game/core/UserData.h"
 
@@ -29,7 +29,7 @@ class LevelController;
 class GameManager : public SingletonComponent<GameManager> {
  public:
   // Set in the scene.
-  GameCamera::Ref cam;                            // the game camera, fitted at creation
+  engine::Ref<engine::Camera> cam;                // the game camera, fitted at creation
   engine::Ref<CameraMovement> camMove;            // the camera rig: menu pose on each level load
   engine::Ref<engine::SceneObject> objectParent;  // parent of each level's battlefield
   float height = 30.0f;     // horizontal field of view (degrees) the camera is fitted to

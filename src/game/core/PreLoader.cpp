@@ -65,7 +65,6 @@ Routine PreLoader::LoadRaw(std::string path, TemplateCallback act) {
   if (act) act(prefab);
 }
 
-#ifdef LANEFALL_HAS_AUDIO
 Routine PreLoader::LoadAudio(std::string path, AudioCallback act) {
   std::shared_ptr<engine::AsyncLoad> request =
       engine::ResourceStore::Get().LoadAsync<engine::AudioClip>(path);
@@ -76,6 +75,5 @@ Routine PreLoader::LoadAudio(std::string path, AudioCallback act) {
   if (!clip) DevLog::LogWarning(MissingText(path));
   if (act) act(std::move(clip));
 }
-#endif
 
 }  // namespace game

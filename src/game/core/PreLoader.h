@@ -18,10 +18,7 @@
 #include <memory>
 #include <string>
 
-#if __has_include("engine/audio/AudioClip.h")
 #include "engine/audio/AudioClip.h"
-#define LANEFALL_HAS_AUDIO 1
-#endif
 #include "engine/resources/Prefab.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Ref.h"
@@ -35,9 +32,7 @@ class PreLoader {
 
   using ObjectCallback = std::function<void(engine::SceneObject*)>;
   using TemplateCallback = std::function<void(const engine::Prefab&)>;  // invalid: none
-#ifdef LANEFALL_HAS_AUDIO
   using AudioCallback = std::function<void(std::shared_ptr<engine::AudioClip>)>;
-#endif
 
   // A new instance at the root of the scene, with the template's position and rotation.
   static engine::Routine Load(std::string path, ObjectCallback act);
@@ -49,9 +44,7 @@ class PreLoader {
                               bool active);
   // The template itself, not instantiated.
   static engine::Routine LoadRaw(std::string path, TemplateCallback act);
-#ifdef LANEFALL_HAS_AUDIO
   static engine::Routine LoadAudio(std::string path, AudioCallback act);
-#endif
 
   // The first component of type T on `obj` itself (not its children), or null.
   template <class T>

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "CoreFixture.h"
+#include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 #include "game/battle/LevelController.h"
 #include "game/core/GameManager.h"
@@ -396,9 +397,20 @@ TEST_F(GameManagerTest, SixteenByNineFollowsTheFormula) {
 
 TEST_F(GameManagerTest, CreationFitsTheCameraAndLogsTheAspectText) {
   engine::Screen::SetWindowSize(1536, 2048);
-  GameManager* manager = MakeGameManager();
+  auto* camera = scene().CreateObject("Camera")->AddComponent<engine::Camera>();
+  SceneObject* holder = scene().CreateObject("GameManager");
+  holder->SetActive(false);  // created once the scene has set its fields
+  GameManager* manager = holder->AddComponent<GameManager>();
+  manager->cam = camera;
+  holder->SetActive(true);
   EXPECT_EQ(manager->baseFOV, 45.0f);
+  EXPECT_EQ(camera->fieldOfView, 45.0f);
   EXPECT_TRUE(Logged(LogLevel::Warning, "1.33"));
+}
+
+TEST_F(GameManagerTest, WithoutACameraTheFitIsStillKept) {
+  GameManager* manager = MakeGameManager();  // 1080 × 1920, no camera set
+  EXPECT_NEAR(manager->baseFOV, 50.94f, 0.01f);
 }
 
 TEST_F(GameManagerTest, TheStartUpSetsTheDisplayForPlay) {
@@ -409,11 +421,6 @@ TEST_F(GameManagerTest, TheStartUpSetsTheDisplayForPlay) {
   EXPECT_EQ(engine::Screen::targetFrameRate(), 60);
   EXPECT_TRUE(engine::Screen::neverSleep());
   EXPECT_FALSE(engine::Screen::multiTouch());
-}
-
-TEST_F(GameManagerTest, CreationOnATallScreenUsesTheFormula) {
-  GameManager* manager = MakeGameManager();  // 1080 × 1920
-  EXPECT_NEAR(manager->baseFOV, 50.94f, 0.01f);
 }
 
 // --- Finishing a level ---

@@ -43,7 +43,8 @@ TEST_F(MainSceneTest, HoldsTheSixServicesAndTheCameraRig) {
 
   EXPECT_FALSE(game::ResourceManager::Instance()->names.empty());
   EXPECT_FALSE(game::AdsManager::Instance()->androidKey.empty());
-  EXPECT_TRUE(gm->cam);
+  ASSERT_TRUE(gm->cam);
+  EXPECT_EQ(gm->cam->fieldOfView, gm->baseFOV);
   ASSERT_TRUE(gm->camMove);
   EXPECT_TRUE(gm->objectParent);
   EXPECT_GT(gm->totalSpawn, 0.0f);

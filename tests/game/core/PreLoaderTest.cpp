@@ -189,6 +189,34 @@ TEST_F(PreLoaderTest, ADestroyedOwnerNeverCallsBack) {
   EXPECT_EQ(calls, 0);
 }
 
+TEST_F(PreLoaderTest, LoadAudioHandsOverTheClip) {
+  std::shared_ptr<engine::AudioClip> received;
+  int calls = 0;
+  Start(PreLoader::LoadAudio("Audio/SFX/Beep", [&](std::shared_ptr<engine::AudioClip> clip) {
+    ++calls;
+    received = std::move(clip);
+  }));
+  ASSERT_GT(RunToEnd(), 0);
+  EXPECT_EQ(calls, 1);
+  ASSERT_NE(received, nullptr);
+  EXPECT_EQ(received->name(), "Beep");
+  EXPECT_NEAR(received->length(), 0.1f, 1e-3f);
+}
+
+TEST_F(PreLoaderTest, LoadAudioOfATemplatePathReportsNoneWithTheWarning) {
+  int calls = 0;
+  bool gotClip = true;
+  Start(PreLoader::LoadAudio("Prefabs/UI/Screen", [&](std::shared_ptr<engine::AudioClip> clip) {
+    ++calls;
+    gotClip = clip != nullptr;
+  }));
+  ASSERT_GT(RunToEnd(), 0);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(gotClip);
+  EXPECT_TRUE(Logged(LogLevel::Warning,
+                     "This Path: Prefabs/UI/Screen may not be found, therefore return null"));
+}
+
 TEST_F(PreLoaderTest, GetLooksAtTheObjectItselfOnly) {
   SceneObject* parent = scene().CreateObject("parent");
   SceneObject* child = scene().CreateObject("child", parent);
