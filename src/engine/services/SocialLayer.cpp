@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/services/ServiceQueue.h"
 
@@ -70,11 +71,19 @@ void SocialLayer::Reset() {
   onInitComplete_ = nullptr;
   onVisibilityChanged_ = nullptr;
   unsavedActivations_ = 0;
+  platformListener_ = 0;  // the platform forgets its listeners too
 }
 
 void SocialLayer::Init(InitCallback onInitComplete, VisibilityCallback onVisibilityChanged) {
   onInitComplete_ = std::move(onInitComplete);
   onVisibilityChanged_ = std::move(onVisibilityChanged);
+  if (platformListener_ == 0) {
+    // Heard by the game after every other listener of the platform has reacted: a screen that
+    // stops the game when it is hidden has done so by then.
+    platformListener_ = Platform::OnVisibilityChanged([this](bool shown) {
+      ServiceQueue::Get().Post([this, shown] { NotifyVisibility(shown); });
+    });
+  }
   const int request = ++initRequests_;
   ServiceQueue::Get().Post([this, request] {
     if (request != initRequests_) return;  // replaced by a later Init, which answers instead

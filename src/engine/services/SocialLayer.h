@@ -6,6 +6,9 @@
 //   IsInitialized()                             true from then on
 //   ActivateApp()                               counts one activation in the save database
 //   onVisibilityChanged(isGameShown)            runs whenever the platform hides or shows the app
+//                                               (Platform::OnVisibilityChanged), from Init on, in
+//                                               the events phase after every other listener of
+//                                               the platform has heard the change
 //
 // Activations are counted in the table `social` of save.db (key "activations"), or in memory
 // while the save database is not open. All callbacks run on the main thread.
@@ -31,8 +34,7 @@ class SocialLayer {
   void ActivateApp();
   int64_t ActivationCount() const;  // all activations counted so far, this run's included
 
-  // The platform's hide and show, forwarded to the game's visibility callback. The services
-  // wiring connects it to the platform's visibility events.
+  // The platform's hide and show, forwarded to the game's visibility callback.
   void NotifyVisibility(bool isGameShown);
 
  private:
@@ -44,6 +46,7 @@ class SocialLayer {
   InitCallback onInitComplete_;
   VisibilityCallback onVisibilityChanged_;
   int64_t unsavedActivations_ = 0;  // counted while the save database was not open
+  int platformListener_ = 0;        // our listener to the platform's visibility, once Init ran
 };
 
 }  // namespace engine

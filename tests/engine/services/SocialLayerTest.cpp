@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/services/SocialLayer.h"
 #include "support/EngineFixture.h"
@@ -60,6 +61,18 @@ TEST_F(SocialLayerTest, TheGameHearsHidingAndShowingOnlyOnceItHasInitialised) {
   SocialLayer::Get().NotifyVisibility(false);
   SocialLayer::Get().NotifyVisibility(true);
   EXPECT_EQ(heard, (std::vector<bool>{false, true}));
+}
+
+TEST_F(SocialLayerTest, ThePlatformsVisibilityEventsReachTheGame) {
+  std::vector<bool> heard;
+  SocialLayer::Get().Init(nullptr, [&](bool shown) { heard.push_back(shown); });
+  SocialLayer::Get().Init(nullptr, [&](bool shown) { heard.push_back(shown); });
+  Platform::SetVisibleForTests(false);
+  EXPECT_TRUE(heard.empty()) << "heard after the platform's other listeners";
+  Frames(1);
+  Platform::SetVisibleForTests(true);
+  Frames(1);
+  EXPECT_EQ(heard, (std::vector<bool>{false, true})) << "heard once, however often Init ran";
 }
 
 TEST_F(SocialLayerTest, ActivationsAreCountedInTheSaveDatabase) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/services/AdMediation.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/SocialLayer.h"
@@ -288,6 +289,33 @@ TEST_F(AdsManagerTest, ThePlatformsHideAndShowReachTheManagerThroughTheSocialLay
   SocialLayer::Get().NotifyVisibility(false);
   EXPECT_EQ(Time::timeScale(), 0.0f);
   SocialLayer::Get().NotifyVisibility(true);
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(AdsManagerTest, AScreenThatStopsTheGameOnHideFindsItStoppedWhenShownAgain) {
+  StartManager();
+  // A pause screen that opens when the app is hidden, heard by the platform after the manager.
+  Platform::OnVisibilityChanged([](bool visible) {
+    if (!visible) Time::SetTimeScale(0.0f);
+  });
+  Time::SetTimeScale(1.0f);
+  Platform::SetVisibleForTests(false);
+  Frames(3);
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  Platform::SetVisibleForTests(true);
+  Frames(3);
+  EXPECT_EQ(Time::timeScale(), 0.0f) << "the battle stays stopped behind the pause screen";
+}
+
+TEST_F(AdsManagerTest, HidingAndShowingThroughThePlatformResumesAGameThatWasRunning) {
+  StartManager();
+  Platform::SetVisibleForTests(false);
+  Frames(1);
+  const double hiddenAt = Time::time();
+  Frames(30);
+  EXPECT_EQ(Time::time(), hiddenAt) << "no game time passes while hidden";
+  Platform::SetVisibleForTests(true);
+  Frames(1);
   EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
