@@ -1,0 +1,144 @@
+// A clean engine with the game's services, the battle test assets and helpers that build a
+// small battlefield in code: a level root with towers, enemy towers and bases.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/prefs/Prefs.h"
+#include "engine/random/Random.h"
+#include "engine/resources/ResourceStore.h"
+#include "engine/scene/Scene.h"
+#include "game/battle/Base.h"
+#include "game/battle/EnemyBase.h"
+#include "game/battle/EnemyTower.h"
+#include "game/battle/LevelController.h"
+#include "game/battle/Tower.h"
+#include "game/core/GameManager.h"
+#include "game/core/ResourceManager.h"
+#include "game/presentation/AudioManager.h"
+#include "game/presentation/ParticleManager.h"
+#include "game/ui/UIManager.h"
+#include "support/EngineFixture.h"
+
+namespace battle_test {
+
+class BattleFixture : public testing_support::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    engine::Prefs::Get().Close();  // nothing stored, nothing written to disk
+    engine::ResourceStore::Get().SetRoot(LANEFALL_TESTS_DIR "/game/battle/assets");
+    engine::Random::Seed(1);
+    MakeServices();
+  }
+  void TearDown() override {
+    engine::ResourceStore::Get().SetRoot(LANEFALL_ASSETS_DIR);
+    engine::Prefs::Get().Close();
+    EngineFixture::TearDown();
+  }
+
+  // The services the battle reaches: the game manager (energy 10, one point a second), effects,
+  // sounds, the opponent names and a UI manager that stays idle (no start-up sequence).
+  void MakeServices() {
+    engine::SceneObject* services = scene().CreateObject("Services");
+    gm = services->AddComponent<game::GameManager>();
+    gm->totalSpawn = 10.0f;
+    gm->regenSpawn = 1.0f;
+    services->AddComponent<game::ParticleManager>();
+    services->AddComponent<game::AudioManager>();
+    services->AddComponent<game::ResourceManager>()->names = {"Rival"};
+    services->AddComponent<game::UIManager>()->SetEnabled(false);
+  }
+
+  // An empty level root; the game manager holds its controller as the current level.
+  game::LevelController* MakeLevel(const std::string& name = "Stage1") {
+    engine::SceneObject* root = scene().CreateObject(name);
+    level = root->AddComponent<game::LevelController>();
+    gm->levelController = level;
+    return level;
+  }
+
+  // A player tower in the level, its units from `unit` and its heroes from Hero1..Hero5.
+  game::Tower* AddTower(game::TOWER lane, glm::vec3 at,
+                        const std::string& unit = "Prefabs/Test/Unit") {
+    engine::SceneObject* object = scene().CreateObject("Tower", &level->object());
+    object->SetTag("Tower");
+    object->transform().SetPosition(at);
+    auto* tower = object->AddComponent<game::Tower>();
+    tower->towerPos = lane;
+    engine::ResourceStore& store = engine::ResourceStore::Get();
+    tower->character = store.LoadTemplate(unit);
+    for (int i = 1; i <= 5; ++i)
+      tower->hero.push_back(store.LoadTemplate("Prefabs/Test/Hero" + std::to_string(i)));
+    engine::SceneObject* spawn = scene().CreateObject("SpawnPos", object);
+    spawn->transform().SetLocalPosition({0.0f, 0.0f, 0.4f});
+    tower->spawnPos = spawn;
+    engine::SceneObject* display = scene().CreateObject("Display", object);
+    tower->fill = scene().CreateObject("Fill", display)->AddComponent<engine::ui::Image>();
+    tower->fillHp = scene().CreateObject("FillHp", display)->AddComponent<engine::ui::Image>();
+    tower->hp = scene().CreateObject("Hp", display)->AddComponent<engine::ui::Text>();
+    tower->tower = scene().CreateObject("Model", object);
+    tower->fillSpr[0].path = "charging";
+    tower->fillSpr[1].path = "ready";
+    return tower;
+  }
+
+  game::EnemyTower* AddEnemyTower(const std::string& name, glm::vec3 at) {
+    engine::SceneObject* object = scene().CreateObject(name, &level->object());
+    object->SetTag("EnemyTower");
+    object->transform().SetPosition(at);
+    auto* tower = object->AddComponent<game::EnemyTower>();
+    tower->fillHp = scene().CreateObject("FillHp", object)->AddComponent<engine::ui::Image>();
+    tower->hp = scene().CreateObject("Hp", object)->AddComponent<engine::ui::Text>();
+    return tower;
+  }
+
+  game::Base* AddBase(float health, glm::vec3 at = {0.0f, 0.0f, -4.4f}) {
+    engine::SceneObject* object = scene().CreateObject("Base", &level->object());
+    object->SetTag("Base");
+    object->transform().SetPosition(at);
+    auto* base = object->AddComponent<game::Base>();
+    base->health = health;
+    engine::SceneObject* display = scene().CreateObject("Display", object);
+    base->hp = scene().CreateObject("Hp", display)->AddComponent<engine::ui::Text>();
+    base->name = scene().CreateObject("Name", object)->AddComponent<engine::ui::Text>();
+    base->fill = scene().CreateObject("Fill", display)->AddComponent<engine::ui::Image>();
+    return base;
+  }
+
+  game::EnemyBase* AddEnemyBase(float health, glm::vec3 at = {0.0f, 0.0f, 3.0f}) {
+    engine::SceneObject* object = scene().CreateObject("EnemyBase", &level->object());
+    object->SetTag("Base");
+    object->transform().SetPosition(at);
+    auto* base = object->AddComponent<game::EnemyBase>();
+    base->health = health;
+    base->hp = scene().CreateObject("Hp", object)->AddComponent<engine::ui::Text>();
+    base->name = scene().CreateObject("Name", object)->AddComponent<engine::ui::Text>();
+    base->fill = scene().CreateObject("Fill", object)->AddComponent<engine::ui::Image>();
+    return base;
+  }
+
+  // Play on, outside the tutorial.
+  void StartPlay() {
+    gm->SetTutorial(false);
+    gm->IsGameplay = true;
+  }
+
+  // Runs frames until `seconds` of scaled time have passed (frames of 1/60 s).
+  void Seconds(float seconds) { Frames(static_cast<int>(seconds * 60.0f + 0.5f)); }
+
+  // Live objects below the level with this name.
+  int CountInLevel(const std::string& name) const {
+    int count = 0;
+    for (const engine::SceneObject* child : level->object().children()) {
+      if (child->name() == name && !child->IsDestroyed()) ++count;
+    }
+    return count;
+  }
+
+  game::GameManager* gm = nullptr;
+  game::LevelController* level = nullptr;
+};
+
+}  // namespace battle_test
