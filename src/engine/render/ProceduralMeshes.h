@@ -1,0 +1,46 @@
+// ProceduralMeshes: the low-poly shapes every mesh renderer draws.
+//
+// Every shape fits the unit cube centred on the origin, so an object's scale is its size:
+//   plane       1 × 1 on the XZ plane at y = 0, facing up
+//   box         1 × 1 × 1
+//   roundedBox  1 × 1 × 1 with edges rounded at a radius of 0.15
+//   cylinder    diameter 1, height 1, along y
+//   cone        base of diameter 1 at y = -0.5, tip at y = +0.5
+//   sphere      diameter 1
+//   capsule     diameter 0.5, height 1 (half spheres on a cylinder), along y
+// Triangles wind counter-clockwise around their outward normal.
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+namespace engine {
+
+enum class MeshShape : uint8_t { Plane, Box, RoundedBox, Cylinder, Cone, Sphere, Capsule };
+constexpr int kMeshShapeCount = 7;
+
+struct MeshVertex {
+  glm::vec3 position;
+  glm::vec3 normal;
+};
+
+struct MeshData {
+  std::vector<MeshVertex> vertices;
+  std::vector<uint16_t> indices;
+};
+
+class ProceduralMeshes {
+ public:
+  static MeshData Build(MeshShape shape);
+
+  static MeshData Plane();
+  static MeshData Box();
+  static MeshData RoundedBox(float radius = 0.15f, int edgeSteps = 3);
+  static MeshData Cylinder(int segments = 24);
+  static MeshData Cone(int segments = 24);
+  static MeshData Sphere(int segments = 24, int rings = 16);
+  static MeshData Capsule(int segments = 20, int capRings = 6);
+};
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+// RenderRegistry: the enabled cameras, mesh renderers and world texts, so that drawing a frame
+// walks flat lists instead of the scene tree.
+//
+// Components add themselves in OnEnable and leave in OnDisable (and when destroyed).
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class MeshRenderer;
+class WorldText;
+class DirectionalLight;
+
+class RenderRegistry {
+ public:
+  static RenderRegistry& Get();
+
+  template <class T>
+  void Add(T* item) {
+    List<T>().push_back(item);
+  }
+  template <class T>
+  void Remove(T* item) {
+    auto& list = List<T>();
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (list[i] == item) {
+        list[i] = list.back();
+        list.pop_back();
+        return;
+      }
+    }
+  }
+  template <class T>
+  std::vector<T*>& List();
+
+  void Clear();
+
+ private:
+  RenderRegistry();
+  std::vector<Camera*> cameras_;
+  std::vector<MeshRenderer*> meshes_;
+  std::vector<WorldText*> texts_;
+  std::vector<DirectionalLight*> lights_;
+};
+
+template <>
+inline std::vector<Camera*>& RenderRegistry::List<Camera>() {
+  return cameras_;
+}
+template <>
+inline std::vector<MeshRenderer*>& RenderRegistry::List<MeshRenderer>() {
+  return meshes_;
+}
+template <>
+inline std::vector<WorldText*>& RenderRegistry::List<WorldText>() {
+  return texts_;
+}
+template <>
+inline std::vector<DirectionalLight*>& RenderRegistry::List<DirectionalLight>() {
+  return lights_;
+}
+
+}  // namespace engine

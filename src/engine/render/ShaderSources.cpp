@@ -1,0 +1,156 @@
+#include "engine/render/ShaderSources.h"
+
+namespace engine::shaders {
+
+const char* const kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iColor;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vLocal;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = mat3(model) * aNormal;
+  vColor = iColor;
+  vLocal = aPosition.xz * 2.0;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kMeshFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vLocal;
+uniform float uLit;
+uniform vec3 uLightDirection;  // the way the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // start, end
+out vec4 outColor;
+void main() {
+  vec3 color = vColor.rgb;
+  if (uLit > 0.5) {
+    vec3 n = normalize(vNormal);
+    vec3 toEye = normalize(uCameraPosition - vWorld);
+    float sun = max(dot(n, -uLightDirection), 0.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
+    vec3 halfway = normalize(toEye - uLightDirection);
+    float shine = pow(max(dot(n, halfway), 0.0), 24.0) * 0.12;
+    color = color * (ambient + uLightColor * sun) + uAmbientSky * rim * 0.18 + uLightColor * shine;
+  }
+  float fog = clamp((distance(vWorld, uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001),
+                    0.0, 1.0);
+  outColor = vec4(mix(color, uFogColor, fog), vColor.a);
+}
+)";
+
+const char* const kBlobFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vLocal;
+out vec4 outColor;
+void main() {
+  float r = length(vLocal);
+  float a = (1.0 - smoothstep(0.25, 1.0, r)) * vColor.a;
+  outColor = vec4(vColor.rgb, a);
+}
+)";
+
+const char* const kSkyVertex = R"(#version 300 es
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+out vec4 outColor;
+void main() {
+  vec4 nearPoint = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
+  vec4 farPoint = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+  vec3 direction = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+  float up = max(direction.y, 0.0);
+  outColor = vec4(mix(uSkyHorizon, uSkyTop, pow(up, 0.55)), 1.0);
+}
+)";
+
+const char* const kUiVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aOutline;
+layout(location = 4) in vec4 aParams;
+uniform mat4 uMatrix;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vOutline;
+out vec4 vParams;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vOutline = aOutline;
+  vParams = aParams;
+  gl_Position = uMatrix * vec4(aPosition, 1.0);
+}
+)";
+
+// Colours come in straight and leave premultiplied (blending is one, one-minus-source-alpha).
+// vParams.w picks the kind: 0 sprite (premultiplied texture), 1 rounded rectangle (vUv is the
+// pixel offset from its centre, vParams.xyz half size and radius), 2 distance-field text
+// (vParams.x the outline in field units, vParams.y a dilation for shadows).
+const char* const kUiFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vOutline;
+in vec4 vParams;
+uniform sampler2D uTexture;
+uniform sampler2D uFont;
+out vec4 outColor;
+void main() {
+  if (vParams.w < 0.5) {
+    outColor = texture(uTexture, vUv) * vec4(vColor.rgb * vColor.a, vColor.a);
+  } else if (vParams.w < 1.5) {
+    vec2 q = abs(vUv) - vParams.xy + vec2(vParams.z);
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.z;
+    float aa = max(fwidth(d), 0.0001);
+    float a = clamp(0.5 - d / aa, 0.0, 1.0) * vColor.a;
+    outColor = vec4(vColor.rgb * a, a);
+  } else {
+    float field = texture(uFont, vUv).r + vParams.y;
+    float w = max(fwidth(field) * 0.6, 0.004);
+    float fill = smoothstep(0.5 - w, 0.5 + w, field);
+    float edge = 0.5 - vParams.x;
+    float outer = vParams.x > 0.0 ? smoothstep(edge - w, edge + w, field) : fill;
+    vec3 rgb = mix(vOutline.rgb, vColor.rgb, fill);
+    float a = outer * mix(vOutline.a, vColor.a, fill);
+    outColor = vec4(rgb * a, a);
+  }
+}
+)";
+
+}  // namespace engine::shaders

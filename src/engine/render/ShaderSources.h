@@ -1,0 +1,20 @@
+// ShaderSources: the GLSL ES 3.00 programs of the renderer.
+//
+//   mesh     lit or flat shapes, one instance per object (model matrix and colour per instance);
+//            sun, sky-and-ground ambient, a soft rim and distance fog
+//   blob     the soft round shadows under objects
+//   sky      the background gradient
+//   ui       screen and world UI: sprites, rounded rectangles and distance-field text
+#pragma once
+
+namespace engine::shaders {
+
+extern const char* const kMeshVertex;
+extern const char* const kMeshFragment;
+extern const char* const kBlobFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+
+}  // namespace engine::shaders

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderFixture.h"
+#include "engine/render/UiPainter.h"
+#include "engine/render/WorldText.h"
+#include "engine/resources/ResourceStore.h"
+#include "engine/scene/Scene.h"
+
+using namespace engine;
+
+namespace {
+
+class RenderTest : public testing_support::RenderFixture {
+ protected:
+  // A camera five units behind the origin, looking along +z.
+  Camera* AddCamera() {
+    SceneObject* o = scene().CreateObject("Camera");
+    o->transform().SetPosition({0, 0, -5});
+    return o->AddComponent<Camera>();
+  }
+  MeshRenderer* AddShape(MeshShape shape, glm::vec3 position, Color color, bool lit = false) {
+    SceneObject* o = scene().CreateObject("Shape");
+    o->transform().SetPosition(position);
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->mesh = shape;
+    r->color = color;
+    r->lit = lit;
+    return r;
+  }
+};
+
+TEST_F(RenderTest, RedBoxInFrontOfTheCameraFillsTheCentre) {
+  AddCamera();
+  AddShape(MeshShape::Box, {0, 0, 0}, Rgb(0xFF0000));
+  Frames(1);
+  const Image image = Render();
+  ASSERT_EQ(image.width, 540);
+  ASSERT_EQ(image.height, 960);
+  EXPECT_EQ(PixelAt(image, 270, 480), glm::ivec3(255, 0, 0));
+  // The corners see the sky: blue, not red.
+  const glm::ivec3 corner = PixelAt(image, 5, 5);
+  EXPECT_GT(corner.b, 200);
+  EXPECT_LT(corner.r, 200);
+}
+
+TEST_F(RenderTest, ABoxOffToTheRightAppearsOnTheRight) {
+  AddCamera();
+  AddShape(MeshShape::Box, {1.5f, 0, 0}, Rgb(0x00FF00));
+  Frames(1);
+  const Image image = Render();
+  const int right = static_cast<int>(
+      540 * 0.5f + 1.5f / (5.0f * std::tan(glm::radians(30.0f)) * 540.0f / 960.0f) * 270.0f);
+  EXPECT_EQ(PixelAt(image, right, 480), glm::ivec3(0, 255, 0));
+  EXPECT_NE(PixelAt(image, 270, 480), glm::ivec3(0, 255, 0));
+}
+
+TEST_F(RenderTest, LitShapesAreShadedByTheSun) {
+  AddCamera();
+  AddShape(MeshShape::Sphere, {0, 0, 0}, Rgb(0xFF0000), true);
+  Frames(1);
+  const Image image = Render();
+  const glm::ivec3 centre = PixelAt(image, 270, 480);
+  EXPECT_GT(centre.r, 120);
+  EXPECT_GT(centre.r, centre.g + 60);
+  // Lit from above: the top of the sphere is brighter than its bottom.
+  const int radiusPixels = static_cast<int>(0.5f / (5.0f * std::tan(glm::radians(30.0f))) * 480);
+  EXPECT_GT(PixelAt(image, 270, 480 - radiusPixels + 8).r,
+            PixelAt(image, 270, 480 + radiusPixels - 8).r);
+}
+
+TEST_F(RenderTest, EveryShapeDrawsSomething) {
+  for (int shape = 0; shape < kMeshShapeCount; ++shape) {
+    Engine::Get().ResetForTests();
+    Camera* camera = AddCamera();
+    // Look down on the origin, so that the flat plane shows too.
+    camera->transform().SetPosition({0, 5 * std::tan(glm::radians(20.0f)), -5});
+    camera->transform().SetEulerAngles({20, 0, 0});
+    AddShape(static_cast<MeshShape>(shape), {0, 0, 0}, Rgb(0xFF00FF));
+    Frames(1);
+    const Image image = Render();
+    int magenta = 0;
+    for (int y = 300; y < 660; y += 4) {
+      for (int x = 120; x < 420; x += 4) {
+        const glm::ivec3 p = PixelAt(image, x, y);
+        magenta += p.r > 200 && p.b > 200 && p.g < 60;
+      }
+    }
+    EXPECT_GT(magenta, 100) << "shape " << shape;
+  }
+}
+
+TEST_F(RenderTest, ObjectsSharingAShapeDrawInOneCall) {
+  AddCamera();
+  for (int i = 0; i < 1000; ++i) {
+    AddShape(MeshShape::Capsule, {(i % 40) * 0.1f - 2.0f, (i / 40) * 0.1f - 1.2f, 2.0f},
+             Color(i / 1000.0f, 0.5f, 1.0f - i / 1000.0f, 1.0f), true);
+  }
+  Frames(1);
+  Render();
+  EXPECT_EQ(Renderer::Get().lastFrame().sceneDrawCalls, 2);  // the sky and one batch
+  EXPECT_EQ(Renderer::Get().lastFrame().instances, 1000);
+}
+
+TEST_F(RenderTest, WithoutInstancingEveryObjectIsACall) {
+  AddCamera();
+  for (int i = 0; i < 10; ++i) AddShape(MeshShape::Box, {i * 0.2f - 1.0f, 0, 0}, Rgb(0x3080FF));
+  Frames(1);
+  Renderer::Get().SetInstancing(false);
+  const Image image = Render();
+  Renderer::Get().SetInstancing(true);
+  EXPECT_EQ(Renderer::Get().lastFrame().sceneDrawCalls, 11);
+  EXPECT_EQ(PixelAt(image, 270, 480), glm::ivec3(0x30, 0x80, 0xFF));
+}
+
+TEST_F(RenderTest, BlendedShapesShowWhatIsBehind) {
+  AddCamera();
+  AddShape(MeshShape::Box, {0, 0, 2}, Rgb(0x0000FF));
+  MeshRenderer* glass = AddShape(MeshShape::Plane, {0, 0, 0}, Rgb(0xFF0000));
+  glass->transform().SetEulerAngles({-90, 0, 0});  // stand the plane up, facing the camera
+  glass->alpha = 0.5f;
+  Frames(1);
+  const glm::ivec3 p = PixelAt(Render(), 270, 480);
+  EXPECT_NEAR(p.r, 128, 3);
+  EXPECT_NEAR(p.b, 128, 3);
+}
+
+TEST_F(RenderTest, HiddenObjectsAreNotDrawn) {
+  AddCamera();
+  MeshRenderer* box = AddShape(MeshShape::Box, {0, 0, 0}, Rgb(0xFF0000));
+  Frames(1);
+  box->object().SetActive(false);
+  Frames(1);
+  EXPECT_NE(PixelAt(Render(), 270, 480), glm::ivec3(255, 0, 0));
+  EXPECT_EQ(Renderer::Get().lastFrame().instances, 0);
+}
+
+TEST_F(RenderTest, ALowerResolutionStillFillsTheWindow) {
+  AddCamera();
+  AddShape(MeshShape::Box, {0, 0, 0}, Rgb(0xFF0000));
+  Screen::SetResolution(270, 480);
+  Frames(1);
+  const Image image = Render();
+  EXPECT_EQ(image.width, 540);
+  EXPECT_EQ(image.height, 960);
+  EXPECT_EQ(PixelAt(image, 270, 480), glm::ivec3(255, 0, 0));
+}
+
+TEST_F(RenderTest, TheUiDrawsOverTheScene) {
+  AddCamera();
+  AddShape(MeshShape::Box, {0, 0, 0}, Rgb(0xFF0000));
+  Frames(1);
+  UiPainter::Get().FillRect({200, 400, 140, 160}, Rgb(0x00FF00), 20);
+  const Image image = Render();
+  EXPECT_EQ(PixelAt(image, 270, 480), glm::ivec3(0, 255, 0));
+  // Rounded: the very corner of the rectangle is left out.
+  EXPECT_EQ(PixelAt(image, 201, 401), glm::ivec3(255, 0, 0));
+}
+
+TEST_F(RenderTest, UiCoordinatesFollowTheResolution) {
+  Screen::SetResolution(270, 480);
+  Frames(1);
+  UiPainter::Get().FillRect({0, 0, 135, 240}, Rgb(0x00FF00));  // the top-left quarter
+  const Image image = Render();
+  EXPECT_EQ(PixelAt(image, 260, 470), glm::ivec3(0, 255, 0));
+  EXPECT_NE(PixelAt(image, 280, 490), glm::ivec3(0, 255, 0));
+}
+
+TEST_F(RenderTest, ClippedCommandsStayInsideTheClip) {
+  Frames(1);
+  UiPainter& ui = UiPainter::Get();
+  ui.PushClip({100, 100, 100, 100});
+  ui.FillRect({0, 0, 540, 960}, Rgb(0xFFFF00));
+  ui.PopClip();
+  const Image image = Render();
+  EXPECT_EQ(PixelAt(image, 150, 150), glm::ivec3(255, 255, 0));
+  EXPECT_NE(PixelAt(image, 250, 150), glm::ivec3(255, 255, 0));
+}
+
+TEST_F(RenderTest, TextDrawsGlyphPixelsAtTheBaseline) {
+  Frames(1);
+  UiPainter& ui = UiPainter::Get();
+  ui.FillRect({0, 0, 540, 960}, Rgb(0x000000));
+  ui.DrawTextRun("HHHH", {100, 300}, 80, Rgb(0xFFFFFF));
+  const Image image = Render();
+  int white = 0, whiteBelow = 0;
+  for (int y = 230; y < 300; ++y) {
+    for (int x = 100; x < 400; ++x) white += PixelAt(image, x, y).g > 200;
+  }
+  for (int y = 310; y < 380; ++y) {
+    for (int x = 100; x < 400; ++x) whiteBelow += PixelAt(image, x, y).g > 200;
+  }
+  EXPECT_GT(white, 3000);
+  EXPECT_EQ(whiteBelow, 0);
+}
+
+TEST_F(RenderTest, SpritesAreTintedAndFilled) {
+  Frames(1);
+  UiPainter& ui = UiPainter::Get();
+  ui.FillRect({0, 0, 540, 960}, Rgb(0x000000));
+  std::shared_ptr<Sprite> bar = ResourceStore::Get().Load<Sprite>("Sprites/UI/White");
+  ASSERT_TRUE(bar);
+  ui.DrawSprite(*bar, {100, 100, 200, 50}, Rgb(0x0000FF), false, FillMethod::Horizontal,
+                FillOrigin::Left, 0.5f);
+  const Image image = Render();
+  EXPECT_EQ(PixelAt(image, 150, 125), glm::ivec3(0, 0, 255));
+  EXPECT_EQ(PixelAt(image, 250, 125), glm::ivec3(0, 0, 0));
+}
+
+TEST_F(RenderTest, WorldTextDrawsAtItsObject) {
+  AddCamera();
+  SceneObject* label = scene().CreateObject("Label");
+  auto* text = label->AddComponent<WorldText>();
+  text->text = "x2";
+  text->size = 0.8f;
+  text->color = Rgb(0xFFFF00);
+  Frames(1);
+  const Image image = Render();
+  int yellow = 0;
+  for (int y = 400; y < 560; ++y) {
+    for (int x = 190; x < 350; ++x) {
+      const glm::ivec3 p = PixelAt(image, x, y);
+      yellow += p.r > 220 && p.g > 220 && p.b < 80;
+    }
+  }
+  EXPECT_GT(yellow, 500);
+}
+
+TEST_F(RenderTest, ScreenshotIsAPngOfTheWindowSize) {
+  AddCamera();
+  Frames(1);
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("lanefall_shot_" + std::to_string(::getpid()) + ".png"))
+                               .string();
+  ASSERT_TRUE(Platform::SaveScreenshot(file));
+  int w = 0, h = 0, channels = 0;
+  ASSERT_EQ(stbi_info(file.c_str(), &w, &h, &channels), 1);
+  EXPECT_EQ(w, 540);
+  EXPECT_EQ(h, 960);
+  std::filesystem::remove(file);
+}
+
+}  // namespace
