@@ -14,6 +14,8 @@
 #include "game/core/GameManager.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/ParticleManager.h"
+#include "game/ui/UIGameplay.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -138,7 +140,10 @@ void Tower::SpawnHeroUnit() {
   Place(hero[static_cast<size_t>(index)]);
 }
 
-void Tower::ShowOutOfMana() {}
+void Tower::ShowOutOfMana() {
+  UIManager* ui = UIManager::Instance();
+  if (ui && ui->uiGameplay && ui->uiGameplay->outOfMana) ui->uiGameplay->outOfMana->SetActive(true);
+}
 
 void Tower::SpawnFill() {
   float x = 0.0f;

@@ -18,6 +18,7 @@
 #include "game/core/ResourceManager.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/ParticleManager.h"
+#include "game/ui/UIGameplay.h"
 #include "game/ui/UIManager.h"
 #include "support/EngineFixture.h"
 
@@ -48,7 +49,15 @@ class BattleFixture : public testing_support::EngineFixture {
     services->AddComponent<game::ParticleManager>();
     services->AddComponent<game::AudioManager>();
     services->AddComponent<game::ResourceManager>()->names = {"Rival"};
-    services->AddComponent<game::UIManager>()->SetEnabled(false);
+    auto* ui = services->AddComponent<game::UIManager>();
+    ui->SetEnabled(false);
+    // The HUD: its score label and the out-of-energy indicator, hidden.
+    engine::SceneObject* hudObject = scene().CreateObject("Gameplay");
+    hud = hudObject->AddComponent<game::UIGameplay>();
+    hud->score = scene().CreateObject("Score", hudObject)->AddComponent<engine::ui::Text>();
+    hud->outOfMana = scene().CreateObject("OutOfMana", hudObject);
+    hud->outOfMana->SetActive(false);
+    ui->uiGameplay = hud;
   }
 
   // An empty level root; the game manager holds its controller as the current level.
@@ -138,6 +147,7 @@ class BattleFixture : public testing_support::EngineFixture {
   }
 
   game::GameManager* gm = nullptr;
+  game::UIGameplay* hud = nullptr;
   game::LevelController* level = nullptr;
 };
 

@@ -93,6 +93,8 @@ TEST_F(TowerTest, AWholePointOfEnergyIsNeeded) {
   EXPECT_FLOAT_EQ(gm->CurrSpawn, 0.99f);
   EXPECT_FLOAT_EQ(tower->timer, 1.0f);  // not reset: the next frame tries again
   EXPECT_FALSE(tower->isPlay);
+  EXPECT_TRUE(hud->outOfMana->activeSelf());
+  hud->outOfMana->SetActive(false);
 
   gm->CurrSpawn = 1.0f;
   tower->Spawn();
@@ -100,6 +102,7 @@ TEST_F(TowerTest, AWholePointOfEnergyIsNeeded) {
   EXPECT_EQ(gm->CurrSpawn, 0.0f);
   EXPECT_FLOAT_EQ(tower->timer, 0.0f);
   EXPECT_TRUE(tower->isPlay);
+  EXPECT_FALSE(hud->outOfMana->activeSelf());
 }
 
 TEST_F(TowerTest, ASpawnPlacesTheUnitAtSpawnPosUnderTheLevel) {
