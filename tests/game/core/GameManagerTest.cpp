@@ -45,7 +45,10 @@ class GameManagerTest : public core_test::CoreFixture {
   GameManager* StartGame(float totalSpawn = 30.0f, float regenSpawn = 0.25f) {
     GameManager* gm = MakeGameManager(totalSpawn, regenSpawn);
     ui = scene().CreateObject("UIManager")->AddComponent<game::UIManager>();
-    Frames(10);
+    // The UI manager's start-up runs the game manager's; the first level load follows.
+    for (int frame = 0; frame < 1200 && StagePathsLogged().empty(); ++frame) Frames(1);
+    EXPECT_FALSE(StagePathsLogged().empty());
+    Seconds(2.0f);
     return gm;
   }
   GameManager* gm() const { return GameManager::Instance(); }
