@@ -59,14 +59,18 @@ void UniformGrid::Build(std::span<const glm::vec2> points, std::span<const uint8
   cellStart_[0] = 0;
 }
 
+// Truncation rounds toward zero, which is the floor for the cells from 0 up; the clamp takes
+// care of everything below.
 int UniformGrid::ColumnOf(float x) const {
-  const int column = static_cast<int>(std::floor((x - origin_.x) * inverseCellSize_));
-  return std::clamp(column, 0, columns_ - 1);
+  const float g =
+      std::clamp((x - origin_.x) * inverseCellSize_, 0.0f, static_cast<float>(columns_ - 1));
+  return static_cast<int>(g);
 }
 
 int UniformGrid::RowOf(float z) const {
-  const int row = static_cast<int>(std::floor((z - origin_.y) * inverseCellSize_));
-  return std::clamp(row, 0, rows_ - 1);
+  const float g =
+      std::clamp((z - origin_.y) * inverseCellSize_, 0.0f, static_cast<float>(rows_ - 1));
+  return static_cast<int>(g);
 }
 
 }  // namespace engine

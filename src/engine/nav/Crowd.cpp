@@ -12,6 +12,9 @@ constexpr float kPersonalSpace = 1.15f;    // neighbours push within this many r
 constexpr float kArriveTolerance = 0.02f;  // world units: "at" the destination
 constexpr float kTouchSlack = 1.05f;       // touching, for stopping next to a stopped agent
 constexpr float kPi = 3.14159265358979f;
+constexpr int kMaxScanned = 24;
+constexpr float kPushScale =
+    2.598f;  // 3 sqrt(3) / 2: the bump's peak is 1  // candidates an agent looks at per frame
 
 // A fixed direction for two agents on the very same spot, opposite for each of them.
 glm::vec2 SplitDirection(uint32_t self, uint32_t other) {
@@ -53,6 +56,12 @@ void Crowd::Init(const NavMesh& mesh, CrowdSettings settings) {
   generation_.reserve(n);
   agentOfPoint_.reserve(n);
   sortedAgents_.reserve(n);
+  sortedPositions_.reserve(n);
+  sortedRadii_.reserve(n);
+  sortedFlags_.reserve(n);
+  sortedFields_.reserve(n);
+  neighbourCount_.reserve(n);
+  neighbourIds_.reserve(n * kMaxNeighbourSlots);
   fields_.reserve(settings.maxDestinations);
 }
 
@@ -72,6 +81,12 @@ void Crowd::Clear() {
   freeSlots_.clear();
   agentOfPoint_.clear();
   sortedAgents_.clear();
+  sortedPositions_.clear();
+  sortedRadii_.clear();
+  sortedFlags_.clear();
+  sortedFields_.clear();
+  neighbourCount_.clear();
+  neighbourIds_.clear();
   liveCount_ = 0;
 }
 
@@ -113,6 +128,8 @@ CrowdAgentId Crowd::AddAgent(glm::vec3 position, const CrowdAgentParams& params,
     field_.emplace_back(-1);
     flags_.emplace_back(0);
     generation_.emplace_back(1);
+    neighbourCount_.emplace_back(0);
+    neighbourIds_.resize(neighbourIds_.size() + kMaxNeighbourSlots);
   }
   position_[i] = SnapToWalkable(position);
   height_[i] = grid_.Height(grid_.NearestWalkable(grid_.CellAt(position_[i])));
@@ -294,34 +311,67 @@ void Crowd::BuildNeighbourGrid() {
     agentOfPoint_.push_back(i);
   }
   neighbours_.Build(points_, 2.0f * maxRadius_ * kPersonalSpace);
+  // Grid-ordered copies of what neighbours read: the candidates of one run of cells then sit
+  // side by side in memory.
   sortedAgents_.clear();
-  for (uint32_t k : neighbours_.Items()) sortedAgents_.push_back(agentOfPoint_[k]);
+  sortedPositions_.clear();
+  sortedRadii_.clear();
+  sortedFlags_.clear();
+  sortedFields_.clear();
+  for (uint32_t k : neighbours_.Items()) {
+    const uint32_t agent = agentOfPoint_[k];
+    sortedAgents_.push_back(agent);
+    sortedPositions_.push_back(position_[agent]);
+    sortedRadii_.push_back(params_[agent].radius);
+    sortedFlags_.push_back(flags_[agent]);
+    sortedFields_.push_back(field_[agent]);
+  }
 }
 
-// Calls f(other) for the agents in the 3x3 cells around `self`, own row first, until f has
-// counted maxNeighbours of them (f returns true for a neighbour that counts).
+// Lists the grid slots of the agents within personal space of `self` (calling f for each),
+// from the 3x3 cells
+// around it, own row first: at most maxNeighbours of them, out of at most kMaxScanned looked
+// at, so a packed crowd costs no more per agent than a loose one.
 template <class F>
-void Crowd::ForEachNeighbour(uint32_t self, F&& f) const {
+void Crowd::GatherNeighbours(uint32_t self, F&& f) {
   const int column = neighbours_.ColumnOf(position_[self].x);
   const int row = neighbours_.RowOf(position_[self].y);
   const int firstColumn = std::max(column - 1, 0);
   const int lastColumn = std::min(column + 1, neighbours_.Columns() - 1);
-  int counted = 0;
+  const glm::vec2 pos = position_[self];
+  const float radius = params_[self].radius;
+  uint32_t* list = &neighbourIds_[static_cast<size_t>(self) * kMaxNeighbourSlots];
+  const int limit = std::min(settings_.maxNeighbours, kMaxNeighbourSlots);
+  int count = 0;
+  int scanned = 0;
   for (const int r : {row, row - 1, row + 1}) {
     if (r < 0 || r >= neighbours_.Rows()) continue;
     const uint32_t end = neighbours_.RunEnd(r, lastColumn);
     for (uint32_t k = neighbours_.RunBegin(r, firstColumn); k < end; ++k) {
-      const uint32_t other = sortedAgents_[k];
-      if (other != self && f(other) && ++counted >= settings_.maxNeighbours) return;
+      const glm::vec2 d = pos - sortedPositions_[k];
+      const float reach = (radius + sortedRadii_[k]) * kPersonalSpace;
+      const float length2 = glm::dot(d, d);
+      if (length2 == 0.0f && sortedAgents_[k] == self) continue;
+      if (length2 < reach * reach) {
+        list[count++] = k;
+        f(k, d, length2, reach);
+      }
+      if (count == limit || ++scanned == kMaxScanned) {
+        neighbourCount_[self] = static_cast<uint8_t>(count);
+        return;
+      }
     }
   }
+  neighbourCount_[self] = static_cast<uint8_t>(count);
 }
 
 void Crowd::Steer(float /*dt*/) {
-  for (uint32_t self : sortedAgents_) {
+  for (uint32_t self = 0; self < flags_.size(); ++self) {
     const uint8_t flags = flags_[self];
+    if (!(flags & kAlive)) continue;
     if (flags & kStopped) {
       desired_[self] = glm::vec2(0.0f);
+      neighbourCount_[self] = 0;
       continue;
     }
     const CrowdAgentParams& p = params_[self];
@@ -349,20 +399,19 @@ void Crowd::Steer(float /*dt*/) {
       }
     }
     glm::vec2 push(0.0f);
-    ForEachNeighbour(self, [&](uint32_t other) {
-      const glm::vec2 d = pos - position_[other];
-      const float reach = (p.radius + params_[other].radius) * kPersonalSpace;
-      const float length2 = glm::dot(d, d);
-      if (length2 >= reach * reach) return false;
+    GatherNeighbours(self, [&](uint32_t slot, glm::vec2 d, float length2, float reach) {
+      // Away from the neighbour, the harder the closer: (reach - length) / reach.
       const float length = std::sqrt(length2);
-      const glm::vec2 away = length > 1e-5f ? d / length : SplitDirection(self, other);
-      push += away * ((reach - length) / reach);
-      const bool sameGoal = field_[other] == field_[self] && (flags_[other] & kArrived);
-      if (walking && sameGoal && length < (p.radius + params_[other].radius) * kTouchSlack) {
-        flags_[self] |= kArrived;
+      if (length > 1e-5f) {
+        push += d * ((reach - length) / (reach * length));
+      } else {
+        push += SplitDirection(self, sortedAgents_[slot]);
+      }
+      if (walking && sortedFields_[slot] == field_[self] && (sortedFlags_[slot] & kArrived) &&
+          length < reach * (kTouchSlack / kPersonalSpace)) {
+        flags_[self] |= kArrived;  // touching one that stopped at the same goal
         want = glm::vec2(0.0f);
       }
-      return true;
     });
     glm::vec2 desired = want + push * (p.speed * settings_.separationWeight);
     const float speed = glm::length(desired);
@@ -386,7 +435,8 @@ glm::vec2 Crowd::MoveWithinWalls(glm::vec2 from, glm::vec2 delta) const {
 }
 
 void Crowd::Integrate(float dt) {
-  for (uint32_t self : sortedAgents_) {
+  for (uint32_t self = 0; self < flags_.size(); ++self) {
+    if (!(flags_[self] & kAlive)) continue;
     const CrowdAgentParams& p = params_[self];
     glm::vec2 change = desired_[self] - velocity_[self];
     const float length = glm::length(change);
@@ -401,32 +451,41 @@ void Crowd::Integrate(float dt) {
     position_[self] = MoveWithinWalls(before, velocity_[self] * dt);
     velocity_[self] = (position_[self] - before) / dt;  // what a wall let through
   }
+  // The neighbour copies follow the move, for the overlap pass.
+  for (size_t k = 0; k < sortedAgents_.size(); ++k)
+    sortedPositions_[k] = position_[sortedAgents_[k]];
 }
 
 void Crowd::ResolveOverlaps() {
-  for (uint32_t self : sortedAgents_) {
+  for (uint32_t self = 0; self < flags_.size(); ++self) {
     correction_[self] = glm::vec2(0.0f);
-    if (flags_[self] & kStopped) continue;
+    if (!(flags_[self] & kAlive) || (flags_[self] & kStopped)) continue;
     const float radius = params_[self].radius;
     const glm::vec2 pos = position_[self];
     glm::vec2 correction(0.0f);
-    ForEachNeighbour(self, [&](uint32_t other) {
-      const glm::vec2 d = pos - position_[other];
-      const float reach = radius + params_[other].radius;
+    // The neighbours found while steering, at their new positions.
+    const uint32_t* list = &neighbourIds_[static_cast<size_t>(self) * kMaxNeighbourSlots];
+    for (int n = 0; n < neighbourCount_[self]; ++n) {
+      const uint32_t slot = list[n];
+      const glm::vec2 d = pos - sortedPositions_[slot];
+      const float reach = radius + sortedRadii_[slot];
       const float length2 = glm::dot(d, d);
-      if (length2 >= reach * reach) return false;
+      if (length2 >= reach * reach) continue;
       const float length = std::sqrt(length2);
-      const glm::vec2 away = length > 1e-5f ? d / length : SplitDirection(self, other);
       // A stopped neighbour does not give way, so this agent takes the whole overlap.
-      const float share = (flags_[other] & kStopped) ? 1.0f : 0.5f;
-      correction += away * ((reach - length) * share);
-      return true;
-    });
+      const float share = (sortedFlags_[slot] & kStopped) ? 1.0f : 0.5f;
+      if (length > 1e-5f) {
+        correction += d * ((reach - length) * share / length);
+      } else {
+        correction += SplitDirection(self, sortedAgents_[slot]) * (reach * share);
+      }
+    }
     const float length = glm::length(correction);
     if (length > radius) correction *= radius / length;
     correction_[self] = correction;
   }
-  for (uint32_t self : sortedAgents_) {
+  for (uint32_t self = 0; self < flags_.size(); ++self) {
+    if (!(flags_[self] & kAlive)) continue;
     if (correction_[self] != glm::vec2(0.0f)) {
       position_[self] = MoveWithinWalls(position_[self], correction_[self]);
     }
@@ -435,7 +494,8 @@ void Crowd::ResolveOverlaps() {
 }
 
 void Crowd::Turn(float dt) {
-  for (uint32_t self : sortedAgents_) {
+  for (uint32_t self = 0; self < flags_.size(); ++self) {
+    if (!(flags_[self] & kAlive)) continue;
     const glm::vec2 v = velocity_[self];
     if (glm::dot(v, v) < 1e-6f) continue;
     const float target = std::atan2(v.x, v.y);

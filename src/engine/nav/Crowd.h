@@ -45,7 +45,7 @@ struct CrowdSettings {
   uint32_t capacity = 1024;       // agents the arrays hold before they grow
   uint32_t maxDestinations = 16;  // flow fields kept; unused ones are dropped beyond this
   float separationWeight = 2.0f;  // strength of the push away from overlapping neighbours
-  int maxNeighbours = 10;         // neighbours an agent looks at per frame
+  int maxNeighbours = 6;          // neighbours an agent keeps apart from per frame (<= 16)
 };
 
 class Crowd {
@@ -112,7 +112,7 @@ class Crowd {
   glm::vec2 MoveWithinWalls(glm::vec2 from, glm::vec2 delta) const;
   void BuildNeighbourGrid();
   template <class F>
-  void ForEachNeighbour(uint32_t self, F&& f) const;
+  void GatherNeighbours(uint32_t self, F&& f);
   void Steer(float dt);
   void Integrate(float dt);
   void ResolveOverlaps();
@@ -146,7 +146,14 @@ class Crowd {
   UniformGrid neighbours_;
   std::vector<glm::vec2> points_;
   std::vector<uint32_t> agentOfPoint_;
-  std::vector<uint32_t> sortedAgents_;  // agents in grid order
+  std::vector<uint32_t> sortedAgents_;      // agents in grid order
+  std::vector<glm::vec2> sortedPositions_;  // their positions when the grid was built
+  std::vector<float> sortedRadii_;
+  std::vector<uint8_t> sortedFlags_;
+  std::vector<int16_t> sortedFields_;
+  static constexpr int kMaxNeighbourSlots = 16;
+  std::vector<uint32_t> neighbourIds_;  // grid slots, kMaxNeighbourSlots per agent
+  std::vector<uint8_t> neighbourCount_;
 };
 
 }  // namespace engine

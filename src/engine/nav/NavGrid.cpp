@@ -52,6 +52,7 @@ void NavGrid::Build(const NavMesh& mesh, float cellSize) {
   nearestWalkable_.clear();
   if (!mesh.IsValid()) return;
   cellSize_ = cellSize;
+  inverseCellSize_ = 1.0f / cellSize;
   const glm::vec3 low = mesh.BoundsMin();
   const glm::vec3 high = mesh.BoundsMax();
   origin_ = {low.x, low.z};
@@ -137,10 +138,12 @@ void NavGrid::Build(const NavMesh& mesh, float cellSize) {
 }
 
 int NavGrid::CellAt(glm::vec2 xz) const {
-  const glm::vec2 g = (xz - origin_) / cellSize_;
-  const int column = static_cast<int>(std::floor(g.x));
-  const int row = static_cast<int>(std::floor(g.y));
-  if (column < 0 || row < 0 || column >= columns_ || row >= rows_) return kNone;
+  const glm::vec2 g = (xz - origin_) * inverseCellSize_;
+  // Truncation is the floor from 0 up; anything below 0 is outside anyway.
+  if (!(g.x >= 0.0f && g.y >= 0.0f)) return kNone;
+  const int column = static_cast<int>(g.x);
+  const int row = static_cast<int>(g.y);
+  if (column >= columns_ || row >= rows_) return kNone;
   return CellAt(column, row);
 }
 

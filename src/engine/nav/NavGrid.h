@@ -50,6 +50,7 @@ class NavGrid {
  private:
   glm::vec2 origin_{0.0f};  // corner of cell 0
   float cellSize_ = 0.05f;
+  float inverseCellSize_ = 20.0f;
   int columns_ = 0;
   int rows_ = 0;
   int walkableCount_ = 0;
