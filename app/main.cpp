@@ -5,7 +5,6 @@
 // driver (a script, or a few frames without one; the bot plays with --autoplay), windowed runs
 // loop until the player quits.
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <random>
 
@@ -14,6 +13,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/LaunchOptions.h"
 #include "engine/log/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Screen.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/random/Random.h"
 #include "engine/resources/ResourceStore.h"
@@ -26,34 +27,12 @@ constexpr const char* kMainScene = "Scenes/Main";
 constexpr uint64_t kHeadlessSeed = 0;  // same seed, same script: same run
 constexpr int kUnscriptedFrames = 60;  // headless without a script or the bot: one second
 constexpr int kExitBadCommandLine = 2;
+constexpr int kExitNoDisplay = 2;  // the platform said why on standard error
 
-// What main needs of the platform layer: start, one frame's real delta and its end, stop.
-struct Platform {
-  std::function<bool(const LaunchOptions&)> init;
-  std::function<float()> beginFrame;  // real seconds since the last frame
-  std::function<void()> endFrame;
-  std::function<void()> shutdown;
-};
-
-// No window, no audio, virtual time: every frame lasts exactly 1/fps s.
-Platform HeadlessPlatform(const LaunchOptions& options) {
-  const float delta = options.FrameDelta();
-  return Platform{[](const LaunchOptions&) { return true; }, [delta] { return delta; }, [] {},
-                  [] {}};
-}
-
-Platform WindowedPlatform() {
-  return Platform{[](const LaunchOptions&) {
-                    engine::Log::Error("this build has no window backend yet: run with --headless");
-                    return false;
-                  },
-                  [] { return 0.0f; }, [] {}, [] {}};
-}
-
-void RunOneFrame(Platform& platform) {
-  const float delta = platform.beginFrame();
-  engine::Engine::Get().RunFrame(delta);
-  platform.endFrame();
+// Events are polled in the engine's first phase; EndFrame presents and paces (windowed).
+void RunOneFrame() {
+  engine::Engine::Get().RunFrame(engine::Platform::BeginFrame());
+  engine::Platform::EndFrame();
 }
 
 int RunScript(const LaunchOptions& options) {
@@ -78,14 +57,26 @@ int RunHeadless(const LaunchOptions& options) {
   return 0;
 }
 
-int RunWindowed(Platform& platform) {
-  while (!engine::Engine::Get().QuitRequested()) RunOneFrame(platform);
+int RunWindowed() {
+  while (!engine::Engine::Get().QuitRequested()) RunOneFrame();
   return 0;
 }
 
 void OpenSave(const LaunchOptions& options) {
   engine::Prefs::Get().Open(options.saveDir.empty() ? engine::Prefs::DefaultFolder()
                                                     : options.saveDir);
+}
+
+bool StartPlatform(const LaunchOptions& options) {
+  engine::PlatformOptions platform;
+  platform.headless = options.headless;
+  platform.width = options.windowWidth;
+  platform.height = options.windowHeight;
+  platform.render = !options.headless;  // headless frames draw only for screenshots
+  platform.virtualFps = options.fps;
+  if (!engine::Platform::Init(platform)) return false;
+  if (!options.headless) engine::Screen::SetTargetFrameRate(options.fps);
+  return true;
 }
 
 void BuildMainScene() {
@@ -116,14 +107,13 @@ int main(int argc, char** argv) {
   OpenSave(options);
 
   engine::Engine::Get().headless = options.headless;
-  Platform platform = options.headless ? HeadlessPlatform(options) : WindowedPlatform();
-  if (!platform.init(options)) return 1;
-  engine::Automation::Get().SetFrameRunner([&platform] { RunOneFrame(platform); });
+  if (!StartPlatform(options)) return kExitNoDisplay;
+  engine::Automation::Get().SetFrameRunner(RunOneFrame);
 
   BuildMainScene();
-  const int status = options.headless ? RunHeadless(options) : RunWindowed(platform);
+  const int status = options.headless ? RunHeadless(options) : RunWindowed();
 
-  platform.shutdown();
+  engine::Platform::Shutdown();
   engine::Prefs::Get().Close();
   return status;
 }
