@@ -1,0 +1,50 @@
+#include "game/ui/UIAutomation.h"
+
+#include <optional>
+
+#include "engine/automation/Automation.h"
+#include "engine/input/Input.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Blocker.h"
+#include "engine/ui/UiTargets.h"
+#include "game/core/Const.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+
+nlohmann::ordered_json UIAutomation::CurrentState() {
+  const UIManager* ui = UIManager::Instance();
+  return ui ? UIStateName(ui->currState) : UIStateName(UISTATE::MENU);
+}
+
+nlohmann::ordered_json UIAutomation::Screens() {
+  nlohmann::ordered_json names = nlohmann::ordered_json::array();
+  for (const engine::SceneObject* screen : engine::ui::ActiveScreens()) {
+    names.push_back(screen->name());
+  }
+  return names;
+}
+
+nlohmann::ordered_json UIAutomation::Blocker() {
+  return engine::ui::Blocker::AnyActive();
+}
+
+void UIAutomation::Register() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  engine::Automation& automation = engine::Automation::Get();
+  automation.AddStateSection("currState", CurrentState);
+  automation.AddStateSection("screens", Screens);
+  automation.AddStateSection("blocker", Blocker);
+  automation.AddCommand("key",
+                        [](const engine::ScriptArgs& args) -> std::optional<engine::OrderedJson> {
+                          if (args.words.size() != 1 || args.words[0] != "escape") {
+                            return engine::Automation::Error("key takes one key: escape");
+                          }
+                          engine::Input::Get().InjectKey(engine::Key::Escape);
+                          return std::nullopt;
+                        });
+}
+
+}  // namespace game

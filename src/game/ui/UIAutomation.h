@@ -1,0 +1,26 @@
+// UIAutomation: the screens as the automation script sees them.
+//
+//   state       ... "currState": "MENU", "screens": ["MainMenu"], "blocker": false ...
+//   key escape  the escape key (the phone's back button) at the next frame
+//
+// "screens" lists the active screens under the UI canvas in drawing order, "blocker" whether
+// the input blocker is shown.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace game {
+
+class UIAutomation {
+ public:
+  UIAutomation() = delete;
+
+  static nlohmann::ordered_json CurrentState();
+  static nlohmann::ordered_json Screens();
+  static nlohmann::ordered_json Blocker();
+
+  // Adds the sections and the command to the automation driver (once per run).
+  static void Register();
+};
+
+}  // namespace game

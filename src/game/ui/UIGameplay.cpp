@@ -1,0 +1,49 @@
+#include "game/ui/UIGameplay.h"
+
+#include <string>
+
+#include "engine/resources/ComponentRegistry.h"
+#include "game/core/GameManager.h"
+#include "game/ui/UIFeedback.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+
+LANEFALL_COMPONENT(UIGameplay, r.Field("home", &UIGameplay::home)
+                                   .Field("pause", &UIGameplay::pause)
+                                   .Field("fill", &UIGameplay::fill)
+                                   .Field("score", &UIGameplay::score)
+                                   .Field("outOfMana", &UIGameplay::outOfMana));
+
+void UIGameplay::OnFirstFrame() {
+  if (home) home->onClick.AddListener([this] { Home(); });
+  if (pause) pause->onClick.AddListener([this] { Pause(); });
+}
+
+void UIGameplay::EnableUI() {
+  if (score) score->SetText("0");
+  if (fill) fill->SetFillAmount(1.0f);
+}
+
+void UIGameplay::UpdateUI() {
+  const GameManager* gm = GameManager::Instance();
+  if (gm && score) score->SetText(std::to_string(gm->TempScore));
+}
+
+void UIGameplay::OnFrame() {
+  const GameManager* gm = GameManager::Instance();
+  if (gm == nullptr || !gm->IsGameplay || !fill || gm->totalSpawn <= 0.0f) return;
+  fill->SetFillAmount(gm->CurrSpawn / gm->totalSpawn);
+}
+
+void UIGameplay::Home() {
+  UIFeedback::Press();
+  if (UIManager* ui = UIManager::Instance()) ui->StartTransition(0.0f, true);
+}
+
+void UIGameplay::Pause() {
+  UIFeedback::Press();
+  if (UIManager* ui = UIManager::Instance()) ui->OpenPause();
+}
+
+}  // namespace game
