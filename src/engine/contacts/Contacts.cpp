@@ -39,6 +39,17 @@ ContactWorld& Contacts::World() {
   return S().world;
 }
 
+void Contacts::Reset() {
+  State& s = S();
+  for (TriggerVolume* v : s.active) {
+    v->ForgetVolume();
+    v->activeSlot_ = -1;
+  }
+  s.active.clear();
+  s.world = ContactWorld();
+  s.syncedFrame = ~0ull;
+}
+
 void Contacts::Register(TriggerVolume& volume) {
   auto& active = S().active;
   if (volume.activeSlot_ >= 0) return;

@@ -30,6 +30,8 @@ class Contacts {
     glm::vec3 point{0.0f};
   };
 
+  // Queries see the poses of the last fixed step, or of the first query of the frame when that
+  // came later (objects moved by a handler after that are seen at the next frame).
   // The trigger volumes overlapping a sphere, on the given layers (bits), in a stable order.
   static std::vector<TriggerVolume*> OverlapSphere(glm::vec3 center, float radius,
                                                    uint32_t layers = kAllLayers);

@@ -58,6 +58,7 @@ void Crowd::Init(const NavMesh& mesh, CrowdSettings settings) {
   sortedAgents_.reserve(n);
   sortedPositions_.reserve(n);
   sortedRadii_.reserve(n);
+  sortedGroups_.reserve(n);
   sortedFlags_.reserve(n);
   sortedFields_.reserve(n);
   neighbourCount_.reserve(n);
@@ -83,6 +84,7 @@ void Crowd::Clear() {
   sortedAgents_.clear();
   sortedPositions_.clear();
   sortedRadii_.clear();
+  sortedGroups_.clear();
   sortedFlags_.clear();
   sortedFields_.clear();
   neighbourCount_.clear();
@@ -316,6 +318,7 @@ void Crowd::BuildNeighbourGrid() {
   sortedAgents_.clear();
   sortedPositions_.clear();
   sortedRadii_.clear();
+  sortedGroups_.clear();
   sortedFlags_.clear();
   sortedFields_.clear();
   for (uint32_t k : neighbours_.Items()) {
@@ -323,6 +326,7 @@ void Crowd::BuildNeighbourGrid() {
     sortedAgents_.push_back(agent);
     sortedPositions_.push_back(position_[agent]);
     sortedRadii_.push_back(params_[agent].radius);
+    sortedGroups_.push_back(params_[agent].group);
     sortedFlags_.push_back(flags_[agent]);
     sortedFields_.push_back(field_[agent]);
   }
@@ -340,6 +344,7 @@ void Crowd::GatherNeighbours(uint32_t self, F&& f) {
   const int lastColumn = std::min(column + 1, neighbours_.Columns() - 1);
   const glm::vec2 pos = position_[self];
   const float radius = params_[self].radius;
+  const uint32_t avoids = params_[self].avoids;
   uint32_t* list = &neighbourIds_[static_cast<size_t>(self) * kMaxNeighbourSlots];
   const int limit = std::min(settings_.maxNeighbours, kMaxNeighbourSlots);
   int count = 0;
@@ -352,7 +357,7 @@ void Crowd::GatherNeighbours(uint32_t self, F&& f) {
       const float reach = (radius + sortedRadii_[k]) * kPersonalSpace;
       const float length2 = glm::dot(d, d);
       if (length2 == 0.0f && sortedAgents_[k] == self) continue;
-      if (length2 < reach * reach) {
+      if (length2 < reach * reach && (sortedGroups_[k] & avoids)) {
         list[count++] = k;
         f(k, d, length2, reach);
       }

@@ -38,6 +38,10 @@ struct CrowdAgentParams {
   float angularSpeed = 720.0f;    // degrees per second that the facing turns
   float radius = 0.05f;           // neighbours keep twice this between centres
   float stoppingDistance = 0.0f;  // stops this close to the destination
+  // Avoidance: the agent keeps apart from neighbours whose group bit is in `avoids`. Two sides
+  // that must run into each other (and touch) leave each other's group out.
+  uint32_t group = 1;
+  uint32_t avoids = 0xffffffffu;
 };
 
 struct CrowdSettings {
@@ -149,6 +153,7 @@ class Crowd {
   std::vector<uint32_t> sortedAgents_;      // agents in grid order
   std::vector<glm::vec2> sortedPositions_;  // their positions when the grid was built
   std::vector<float> sortedRadii_;
+  std::vector<uint32_t> sortedGroups_;
   std::vector<uint8_t> sortedFlags_;
   std::vector<int16_t> sortedFields_;
   static constexpr int kMaxNeighbourSlots = 16;

@@ -59,6 +59,11 @@ void NavMeshBuilder::AddWalkableTriangles(std::span<const glm::vec3> vertices,
 
 void NavMeshBuilder::AddWalkableBox(const NavBox& box) {
   const std::array<glm::vec3, 8> corners = Corners(box);
+  if (box.halfExtents.y < 1e-4f) {  // a plane: its top face alone
+    static constexpr int kTop[] = {2, 6, 7, 2, 7, 3};
+    AddWalkableTriangles(corners, kTop);
+    return;
+  }
   // The top face winds so that its normal points up, which makes it floor; the sides are
   // too steep to walk on.
   static constexpr int kTriangles[] = {

@@ -40,7 +40,7 @@ class NavMeshBuilder {
   explicit NavMeshBuilder(NavBuildSettings settings = {});
 
   void AddWalkableTriangles(std::span<const glm::vec3> vertices, std::span<const int> indices);
-  void AddWalkableBox(const NavBox& box);  // its top face becomes walkable surface
+  void AddWalkableBox(const NavBox& box);  // its top face (a flat box: a plane) is walked on
   void AddObstacle(const NavBox& box);     // the surface under it is removed
 
   int TriangleCount() const { return static_cast<int>(indices_.size() / 3); }

@@ -117,7 +117,7 @@ TEST_F(TriggerVolumeTest, DestroyedObjectTakesPartUntilTheEndOfItsFrame) {
   // A unit meets two enemies in the same step and is used up by the first: the second still
   // hears of it, and it of the second.
   Unit unit = AddUnit("Unit", {0, 0, 0});
-  Unit first = AddUnit("First", {0.05f, 0, 0});
+  AddUnit("First", {0.05f, 0, 0});
   Unit second = AddUnit("Second", {-0.05f, 0, 0});
   unit.log->react = [&](TriggerVolume& other) {
     if (other.object().name() == "First") {
@@ -204,7 +204,8 @@ TEST_F(TriggerVolumeTest, QueriesReturnTriggerComponents) {
   Unit b = AddUnit("B", {0.3f, 0, 0}, kPlayer);
   AddUnit("Far", {3, 0, 0}, kEnemy);
   Step();
-  b.object->transform().SetPosition({0.1f, 0, 0});  // moved since the step: queries see it
+  b.object->transform().SetPosition({0.1f, 0, 0});
+  Frames(1);  // queries see the poses of the current frame
 
   std::vector<TriggerVolume*> near = Contacts::OverlapSphere({0, 0, 0}, 0.2f);
   EXPECT_EQ(near, (std::vector<TriggerVolume*>{a.trigger, b.trigger}));

@@ -1,0 +1,120 @@
+#include "engine/nav/Navigation.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/log/Log.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavObstacle.h"
+#include "engine/nav/NavWalkable.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+namespace {
+
+constexpr int kMoveHookOrder = 10;  // phase 7, before the tweens (50) and animators (60)
+
+struct State {
+  NavMesh mesh;
+  Crowd crowd;
+  std::vector<NavAgent*> agents;  // enabled agents, on the crowd or waiting for a mesh
+};
+
+State& S() {
+  static State state;
+  static const bool hooked = [] {
+    Engine::Get().AddHook(Phase::Animate, kMoveHookOrder,
+                          [] { Navigation::Update(Time::deltaTime()); });
+    Engine::Get().AddResetListener([] { Navigation::Clear(); });
+    return true;
+  }();
+  (void)hooked;
+  return state;
+}
+
+}  // namespace
+
+bool Navigation::Build(SceneObject& root, const NavBuildSettings& settings,
+                       const CrowdSettings& crowdSettings) {
+  State& s = S();
+  NavMeshBuilder builder(settings);
+  for (const NavWalkable* w : root.GetComponentsInChildren<NavWalkable>()) {
+    if (w->enabled()) builder.AddWalkableBox(w->WorldBox());
+  }
+  for (const NavObstacle* o : root.GetComponentsInChildren<NavObstacle>()) {
+    if (o->enabled()) builder.AddObstacle(o->WorldBox());
+  }
+  if (builder.TriangleCount() == 0) {
+    Log::Warning("Navigation: nothing under \"" + root.name() +
+                 "\" is marked walkable (add a NavWalkable to the ground)");
+  }
+  for (NavAgent* a : s.agents) a->LeaveCrowd();
+  s.crowd.Clear();
+  s.mesh = builder.Build();
+  if (!s.mesh.IsValid()) return false;
+  CrowdSettings sized = crowdSettings;
+  sized.capacity = std::max<uint32_t>(sized.capacity, static_cast<uint32_t>(s.agents.size()));
+  s.crowd.Init(s.mesh, sized);
+  for (NavAgent* a : s.agents) a->JoinCrowd(s.crowd);
+  return true;
+}
+
+void Navigation::Clear() {
+  State& s = S();
+  for (NavAgent* a : s.agents) a->LeaveCrowd();
+  s.crowd.Clear();
+  s.mesh = NavMesh();
+}
+
+bool Navigation::IsReady() {
+  return S().crowd.IsReady();
+}
+const NavMesh& Navigation::Mesh() {
+  return S().mesh;
+}
+Crowd& Navigation::crowd() {
+  return S().crowd;
+}
+int Navigation::AgentCount() {
+  return static_cast<int>(S().agents.size());
+}
+
+std::optional<glm::vec3> Navigation::NearestPoint(glm::vec3 point) {
+  return S().mesh.NearestPoint(point);
+}
+
+std::vector<glm::vec3> Navigation::FindPath(glm::vec3 from, glm::vec3 to) {
+  return S().mesh.FindPath(from, to);
+}
+
+void Navigation::Register(NavAgent& agent) {
+  auto& agents = S().agents;
+  if (agent.slot_ >= 0) return;
+  agent.slot_ = static_cast<int>(agents.size());
+  agents.push_back(&agent);
+}
+
+void Navigation::Unregister(NavAgent& agent) {
+  auto& agents = S().agents;
+  const int slot = agent.slot_;
+  if (slot < 0) return;
+  agents[slot] = agents.back();
+  agents[slot]->slot_ = slot;
+  agents.pop_back();
+  agent.slot_ = -1;
+}
+
+void Navigation::Update(float dt) {
+  State& s = S();
+  if (!s.crowd.IsReady() || s.agents.empty()) return;
+  for (NavAgent* a : s.agents) {
+    if (a->IsOnNavMesh()) a->FollowTransform(s.crowd);
+  }
+  s.crowd.Update(dt);
+  for (NavAgent* a : s.agents) {
+    if (a->IsOnNavMesh()) a->MoveTransform(s.crowd);
+  }
+}
+
+}  // namespace engine
