@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -164,7 +165,19 @@ bool NoDisplay(const std::string& why) {
   return false;
 }
 
+// A Linux desktop without a display server to talk to (SDL's probes would only add noise).
+bool NoDisplayServer() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 == nullptr || *x11 == 0) && (wayland == nullptr || *wayland == 0);
+#else
+  return false;
+#endif
+}
+
 bool OpenWindow(PlatformState& s) {
+  if (NoDisplayServer()) return NoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");

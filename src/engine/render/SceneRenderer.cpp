@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <array>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/Camera.h"
@@ -17,6 +18,10 @@ namespace {
 
 constexpr GLuint kInstanceAttribute = 2;  // model matrix in 2..5, colour in 6
 const glm::vec4 kShadowColor(0.06f, 0.1f, 0.22f, 1.0f);
+
+int GroupOf(const MeshRenderer& r) {
+  return static_cast<int>(r.mesh) * 2 + (r.lit ? 1 : 0);
+}
 
 struct LightSettings {
   glm::vec3 direction = DirectionalLight::DefaultDirection();
@@ -91,60 +96,75 @@ void SceneRenderer::Forget() {
   epoch_ = 0;
 }
 
+// Writes the frame's instances straight into upload_: the opaque groups back to back, then the
+// shadows, then the blended shapes from far to near. A first pass counts, so that each group's
+// place is known before anything is written.
 void SceneRenderer::Collect(const Camera& camera) {
-  for (Group& g : groups_) g.instances.clear();
-  shadows_.clear();
-  blended_.clear();
+  const auto& renderers = RenderRegistry::Get().List<MeshRenderer>();
   const LightSettings light = CurrentLight();
-  const glm::vec3 eye = camera.transform().position();
-  const glm::vec3 forward = camera.transform().Forward();
-  for (const MeshRenderer* r : RenderRegistry::Get().List<MeshRenderer>()) {
-    const glm::mat4 model = r->ShapeToWorld();
+  const bool shadows = light.shadowStrength > 0.0f;
+  std::array<size_t, kGroupCount> counts{};
+  size_t shadowCount = 0;
+  for (const MeshRenderer* r : renderers) {
     const float alpha = r->color.a * r->alpha;
     if (alpha <= 0.0f) continue;
-    const int group = static_cast<int>(r->mesh) * 2 + (r->lit ? 1 : 0);
+    if (alpha >= 1.0f) ++counts[GroupOf(*r)];
+    if (r->shadow && shadows) ++shadowCount;
+  }
+  size_t total = 0;
+  for (int g = 0; g < kGroupCount; ++g) {
+    groupStart_[g] = total;
+    groupCount_[g] = counts[g];
+    total += counts[g];
+  }
+  shadowStart_ = total;
+  shadowCount_ = shadowCount;
+  blendedStart_ = total + shadowCount;
+  upload_.resize(blendedStart_);
+  blended_.clear();
+
+  std::array<size_t, kGroupCount> cursor = groupStart_;
+  size_t shadowCursor = shadowStart_;
+  const glm::vec3 eye = camera.transform().position();
+  const glm::vec3 forward = camera.transform().Forward();
+  const glm::vec4 shadowColor(glm::vec3(kShadowColor), light.shadowStrength);
+  for (const MeshRenderer* r : renderers) {
+    const float alpha = r->color.a * r->alpha;
+    if (alpha <= 0.0f) continue;
+    const int group = GroupOf(*r);
+    const glm::mat4 model = r->ShapeToWorld();
     const Instance instance{model, glm::vec4(glm::vec3(r->color), alpha)};
     if (alpha < 1.0f) {
       blended_.push_back({glm::dot(glm::vec3(model[3]) - eye, forward), group, instance});
     } else {
-      groups_[group].instances.push_back(instance);
+      upload_[cursor[group]++] = instance;
     }
-    if (r->shadow && light.shadowStrength > 0.0f) {
+    if (r->shadow && shadows) {
       const float footprint =
           std::max(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[2]))) * 1.35f;
       const float diameter = r->shadowSize > 0.0f ? r->shadowSize : footprint;
-      glm::mat4 blob =
-          glm::translate(glm::mat4(1.0f), {model[3].x, light.groundHeight + 0.003f, model[3].z});
-      blob = glm::scale(blob, {diameter, 1.0f, diameter});
-      shadows_.push_back({blob, glm::vec4(glm::vec3(kShadowColor), light.shadowStrength)});
+      glm::mat4 blob(diameter, 0, 0, 0, 0, 1, 0, 0, 0, 0, diameter, 0, model[3].x,
+                     light.groundHeight + 0.003f, model[3].z, 1);
+      upload_[shadowCursor++] = {blob, shadowColor};
     }
   }
   std::sort(blended_.begin(), blended_.end(),
             [](const Blended& a, const Blended& b) { return a.depth > b.depth; });
+  for (const Blended& b : blended_) upload_.push_back(b.instance);
 }
 
 void SceneRenderer::UploadInstances() {
-  upload_.clear();
-  groupStart_.clear();
-  for (const Group& g : groups_) {
-    groupStart_.push_back(upload_.size());
-    upload_.insert(upload_.end(), g.instances.begin(), g.instances.end());
-  }
-  groupStart_.push_back(upload_.size());  // shadows
-  upload_.insert(upload_.end(), shadows_.begin(), shadows_.end());
-  groupStart_.push_back(upload_.size());  // blended, in drawing order
-  for (const Blended& b : blended_) upload_.push_back(b.instance);
+  // Streamed: a new store each frame, so the driver never waits on last frame's draws.
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)),
                upload_.data(), GL_STREAM_DRAW);
 }
 
-int SceneRenderer::DrawInstances(int shape, const Instance* instances, int count) {
+int SceneRenderer::DrawInstances(int shape, size_t first, int count) {
   if (count <= 0) return 0;
   const GpuMesh& m = meshes_[shape];
   glBindVertexArray(m.vao);
   if (instancing_) {
-    const size_t first = static_cast<size_t>(instances - upload_.data());
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     for (GLuint i = 0; i < 5; ++i) {
       const size_t offset = first * sizeof(Instance) + i * sizeof(glm::vec4);
@@ -158,7 +178,7 @@ int SceneRenderer::DrawInstances(int shape, const Instance* instances, int count
   // One call per object: the per-instance values become constant attributes.
   for (GLuint i = 0; i < 5; ++i) glDisableVertexAttribArray(kInstanceAttribute + i);
   for (int k = 0; k < count; ++k) {
-    const Instance& in = instances[k];
+    const Instance& in = upload_[first + static_cast<size_t>(k)];
     for (GLuint i = 0; i < 4; ++i) glVertexAttrib4fv(kInstanceAttribute + i, &in.model[i][0]);
     glVertexAttrib4fv(kInstanceAttribute + 4, &in.color[0]);
     glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr);
@@ -211,38 +231,35 @@ SceneRenderer::Stats SceneRenderer::Draw(const Camera& camera, float aspect) {
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // counter-clockwise meshes appear clockwise through a left-handed view
   SetupLighting(mesh_, camera, viewProjection);
-  for (int group = 0; group < kMeshShapeCount * 2; ++group) {
-    const auto& list = groups_[group].instances;
-    if (list.empty()) continue;
+  for (int group = 0; group < kGroupCount; ++group) {
+    const auto count = static_cast<int>(groupCount_[group]);
+    if (count == 0) continue;
     mesh_.Set("uLit", static_cast<float>(group % 2));
-    stats.drawCalls +=
-        DrawInstances(group / 2, &upload_[groupStart_[group]], static_cast<int>(list.size()));
-    stats.instances += static_cast<int>(list.size());
+    stats.drawCalls += DrawInstances(group / 2, groupStart_[group], count);
+    stats.instances += count;
   }
 
   // Shadows and blended shapes: blended over what is drawn, without writing depth.
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  if (!shadows_.empty()) {
+  if (shadowCount_ > 0) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -4.0f);
     blob_.Use();
     blob_.Set("uViewProjection", viewProjection);
-    const size_t first = groupStart_[kMeshShapeCount * 2];
-    stats.drawCalls += DrawInstances(static_cast<int>(MeshShape::Plane), &upload_[first],
-                                     static_cast<int>(shadows_.size()));
+    stats.drawCalls += DrawInstances(static_cast<int>(MeshShape::Plane), shadowStart_,
+                                     static_cast<int>(shadowCount_));
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
   if (!blended_.empty()) {
     SetupLighting(mesh_, camera, viewProjection);
-    const size_t first = groupStart_[kMeshShapeCount * 2 + 1];
     for (size_t i = 0; i < blended_.size();) {
       size_t end = i + 1;
       while (end < blended_.size() && blended_[end].group == blended_[i].group) ++end;
       mesh_.Set("uLit", static_cast<float>(blended_[i].group % 2));
       stats.drawCalls +=
-          DrawInstances(blended_[i].group / 2, &upload_[first + i], static_cast<int>(end - i));
+          DrawInstances(blended_[i].group / 2, blendedStart_ + i, static_cast<int>(end - i));
       stats.instances += static_cast<int>(end - i);
       i = end;
     }

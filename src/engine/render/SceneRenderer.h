@@ -7,6 +7,8 @@
 // instancing off (the benchmark's baseline) every object is its own call.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
@@ -41,9 +43,6 @@ class SceneRenderer {
     uint32_t vao = 0, vbo = 0, ibo = 0;
     int indexCount = 0;
   };
-  struct Group {
-    std::vector<Instance> instances;
-  };
   struct Blended {
     float depth;
     int group;  // shape * 2 + lit
@@ -54,18 +53,19 @@ class SceneRenderer {
   void Collect(const Camera& camera);
   void DrawSky(const Camera& camera, const glm::mat4& viewProjection);
   void SetupLighting(ShaderProgram& program, const Camera& camera, const glm::mat4& viewProjection);
-  int DrawInstances(int shape, const Instance* instances, int count);
+  // Instances first..first+count of upload_ (and of the instance buffer).
+  int DrawInstances(int shape, size_t first, int count);
   void UploadInstances();
 
   bool instancing_ = true;
   ShaderProgram mesh_, blob_, sky_;
   GpuMesh meshes_[kMeshShapeCount];
   uint32_t instanceBuffer_ = 0, skyVao_ = 0, epoch_ = 0;
-  Group groups_[kMeshShapeCount * 2];  // by shape, unlit then lit
-  std::vector<Instance> shadows_;
+  static constexpr int kGroupCount = kMeshShapeCount * 2;  // by shape, unlit then lit
+  std::vector<Instance> upload_;  // the frame's instances as the buffer holds them
+  std::array<size_t, kGroupCount> groupStart_{}, groupCount_{};
+  size_t shadowStart_ = 0, shadowCount_ = 0, blendedStart_ = 0;
   std::vector<Blended> blended_;
-  std::vector<Instance> upload_;  // every instance of the frame, groups back to back
-  std::vector<size_t> groupStart_;
 };
 
 }  // namespace engine

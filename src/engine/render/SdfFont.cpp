@@ -72,9 +72,14 @@ float SdfFont::Advance(uint32_t codepoint) const {
 }
 
 float SdfFont::Kerning(uint32_t left, uint32_t right) const {
-  return stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left),
-                                       static_cast<int>(right)) *
-         impl_->unitScale;
+  const uint64_t key = (static_cast<uint64_t>(left) << 32) | right;
+  auto it = kerning_.find(key);
+  if (it != kerning_.end()) return it->second;
+  const float k =
+      stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left), static_cast<int>(right)) *
+      impl_->unitScale;
+  kerning_[key] = k;
+  return k;
 }
 
 float SdfFont::MeasureRun(std::string_view utf8, float pixelSize) const {

@@ -55,6 +55,7 @@ class SdfFont : public Font {
 
   std::unique_ptr<Impl> impl_;
   mutable std::unordered_map<uint32_t, float> advances_;
+  mutable std::unordered_map<uint64_t, float> kerning_;  // by (left << 32 | right)
   std::unordered_map<uint32_t, Glyph> glyphs_;
 };
 
