@@ -5,6 +5,7 @@
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/Scene.h"
 #include "game/battle/CameraShake.h"
+#include "game/battle/Enemy.h"
 #include "game/battle/HealthDisplay.h"
 #include "game/battle/LevelController.h"
 #include "game/core/GameManager.h"
@@ -76,6 +77,11 @@ void EnemyTower::SpawnOne() {
   }
   const GameManager* gm = GameManager::Instance();
   if (gm && gm->levelController) unit->SetParent(&gm->levelController->object(), true);
+  Enemy* enemy = unit->GetComponent<Enemy>();
+  if (enemy == nullptr) return;
+  enemy->target = enemyTower;
+  enemy->enemyBase = enemyBase;
+  enemy->ActiveCharacter(*enemy, 0);
 }
 
 void EnemyTower::TakeDamage(int dmg) {

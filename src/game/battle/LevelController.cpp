@@ -1,9 +1,11 @@
 #include "game/battle/LevelController.h"
 
+#include "engine/nav/Navigation.h"
 #include "engine/random/Random.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "game/battle/Base.h"
+#include "game/battle/BattleAutomation.h"
 #include "game/battle/EnemyBase.h"
 #include "game/battle/EnemyTower.h"
 #include "game/battle/HealthDisplay.h"
@@ -29,7 +31,12 @@ std::vector<engine::Ref<T>> FindAll(const engine::SceneObject& root) {
 
 }  // namespace
 
+void LevelController::OnCreate() {
+  BattleAutomation::Register();
+}
+
 void LevelController::Init() {
+  engine::Navigation::Build(object());  // the stage's walkable ground, for the units to come
   enemyTowers = FindAll<EnemyTower>(object());
   towers = FindAll<Tower>(object());
   ourBase = object().GetComponentInChildren<Base>();

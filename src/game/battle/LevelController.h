@@ -1,13 +1,14 @@
 // LevelController: the directory of one level's battlefield, on the root of each stage template.
 //
-// The game manager calls Init() one fixed step after the stage has been created: it finds the
-// player towers, the enemy towers and the two bases among the root's active descendants,
-// shuffles the enemy towers so that none keeps its place and staggers their first waves by the
-// new order (2 s, 3 s, 4 s, ...), writes the player's and a random opponent's name on the bases
-// and sets the towers' health from the upgrades. Afterwards the screens refresh and show the
-// towers' displays through it, the lane buttons reach the towers through `towers`, and the
-// bases blow up the losing side with DestroyEnemy / DestroyPlayer. Every unit spawned in the
-// level is parented under this object, so it goes with the level.
+// The game manager calls Init() one fixed step after the stage has been created: it builds the
+// stage's navigation mesh (from its NavWalkable and NavObstacle objects), finds the player towers,
+// the enemy towers and the two bases among the root's active descendants, shuffles the enemy towers
+// so that none keeps its place and staggers their first waves by the new order (2 s, 3 s, 4 s,
+// ...), writes the player's and a random opponent's name on the bases and sets the towers' health
+// from the upgrades. Afterwards the screens refresh and show the towers' displays through it, the
+// lane buttons reach the towers through `towers`, and the bases blow up the losing side with
+// DestroyEnemy / DestroyPlayer. Every unit spawned in the level is parented under this object, so
+// it goes with the level.
 //
 // No content fields: the arrays are found by Init. Entries stay in place when their tower is
 // destroyed; a destroyed entry reads as null.
@@ -34,6 +35,8 @@ class LevelController : public engine::Component {
   engine::Ref<EnemyBase> enemyBase;
   std::vector<engine::Ref<EnemyTower>> enemyTowers;  // shuffled by Init
   std::vector<engine::Ref<Tower>> towers;            // scene order; a lane button's id indexes it
+
+  void OnCreate() override;  // makes the level visible to the automation
 
   void Init();
   // Reorders `a` in place so that every entry leaves its index: for i from n - 1 down to 1 it

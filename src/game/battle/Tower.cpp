@@ -9,7 +9,9 @@
 #include "engine/time/Time.h"
 #include "engine/tween/Tween.h"
 #include "game/battle/CameraShake.h"
+#include "game/battle/Character.h"
 #include "game/battle/HealthDisplay.h"
+#include "game/battle/Hero.h"
 #include "game/battle/LevelController.h"
 #include "game/core/GameManager.h"
 #include "game/presentation/AudioManager.h"
@@ -127,7 +129,13 @@ engine::SceneObject* Tower::Place(const engine::Prefab& prefab) {
 
 void Tower::SpawnUnit() {
   AudioManager::Instance()->PlaySFX(SFX::SPAWN);
-  Place(character);
+  engine::SceneObject* unit = Place(character);
+  Character* chara = unit ? unit->GetComponent<Character>() : nullptr;
+  if (chara == nullptr) return;
+  chara->canMultiply = true;
+  chara->target = enemyTower;
+  chara->enemyBase = enemyBase;
+  chara->ActiveCharacter(*chara, 0);
 }
 
 void Tower::SpawnHeroUnit() {
@@ -137,7 +145,13 @@ void Tower::SpawnHeroUnit() {
   const int tier = HeroTier(GameManager::Instance()->UpgradeHero());
   const int last = static_cast<int>(hero.size()) - 1;
   const int index = tier - 1 < 0 ? 0 : (tier - 1 > last ? last : tier - 1);
-  Place(hero[static_cast<size_t>(index)]);
+  engine::SceneObject* unit = Place(hero[static_cast<size_t>(index)]);
+  Hero* chara = unit ? unit->GetComponent<Hero>() : nullptr;
+  if (chara == nullptr) return;
+  chara->canMultiply = true;
+  chara->target = enemyTower;
+  chara->enemyBase = enemyBase;
+  chara->ActiveCharacter(*chara, 0);
 }
 
 void Tower::ShowOutOfMana() {

@@ -1,0 +1,30 @@
+// BattleAutomation: the battle as the automation script sees it.
+//
+//   state   ... "battle": {"stage": 1, "units": 12, "heroes": 1, "enemies": 8,
+//                          "towers": [500, 480, null], "enemyTowers": [300, 300],
+//                          "ourBase": 1000, "enemyBase": 500} ...
+//
+// "units", "heroes" and "enemies" count the live Character, Hero and Enemy units; the health
+// lists follow the level controller's arrays (enemy towers in their shuffled order) and a
+// destroyed tower or base reads null. The section is null while no level is loaded. "stage" is
+// the number in the stage root's name ("Stage12"), else the player's level when it names an
+// authored stage, else null.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace game {
+
+class LevelController;
+
+class BattleAutomation {
+ public:
+  BattleAutomation() = delete;
+
+  static nlohmann::ordered_json State();  // the "battle" section
+  static nlohmann::ordered_json State(const LevelController& level);
+  // Adds the "battle" state section to the automation driver (once per run).
+  static void Register();
+};
+
+}  // namespace game

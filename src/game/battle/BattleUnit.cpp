@@ -1,0 +1,96 @@
+#include "game/battle/BattleUnit.h"
+
+#include <algorithm>
+
+#include "engine/anim/Animator.h"
+#include "engine/contacts/TriggerVolume.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/scene/Scene.h"
+#include "game/core/GameManager.h"
+#include "game/presentation/ParticleManager.h"
+
+namespace game {
+
+namespace Wait = engine::Wait;
+
+void BattleUnit::OnFirstFrame() {
+  col = GetComponent<engine::TriggerVolume>();
+  CheckTower = StartRoutine(_CheckTower());
+}
+
+void BattleUnit::Activate(BattleUnit& chara, int colInstanceID) {
+  if (colInstanceID != 0) chara.instanceID.push_back(colInstanceID);
+  if (chara.agent) chara.agent->SetEnabled(true);
+  if (chara.col) chara.col->SetEnabled(true);
+  if (!chara.target) chara.target = target;
+  if (!chara.enemyBase) chara.enemyBase = enemyBase;
+  chara.WalkToTower();
+  chara.object().SetActive(true);
+}
+
+void BattleUnit::WalkToTower() {
+  object().SetActive(true);
+  if (!agent) agent = GetComponent<engine::NavAgent>();
+  engine::SceneObject* destination = target ? target.get() : enemyBase.get();
+  if (destination == nullptr || !agent) return;
+  agent->SetDestination(destination->transform().position());
+}
+
+engine::Routine BattleUnit::_CheckTower() {
+  while (target) co_await Wait::Seconds(kCheckInterval);
+  // The target tower has fallen: on to the base.
+  if (enemyBase && agent) agent->SetDestination(enemyBase->transform().position());
+}
+
+void BattleUnit::StopCheckTower() {
+  if (CheckTower.IsNull()) return;
+  StopRoutine(CheckTower);
+  CheckTower = {};
+}
+
+void BattleUnit::StopWalking() {
+  if (!agent) return;
+  agent->Stop();
+  agent->SetVelocity(glm::vec3(0.0f));
+}
+
+void BattleUnit::StartEffect(const std::string& name) const {
+  StartEffectAt(name, object());
+}
+
+void BattleUnit::StartEffectAt(const std::string& name, const engine::SceneObject& at) {
+  const glm::vec3 position = at.transform().position() + glm::vec3(0.0f, kEffectRise, 0.0f);
+  if (ParticleManager* particles = ParticleManager::Instance()) {
+    particles->StartParticle(name, position, kEffectTime);
+  }
+}
+
+void BattleUnit::PlayWin() {
+  if (animator) animator->Play("Win");
+}
+
+void BattleUnit::Vanish(const std::string& effect) {
+  StartEffect(effect);
+  engine::Destroy(&object());
+}
+
+bool BattleUnit::HasPassed(int gate) const {
+  return std::find(instanceID.begin(), instanceID.end(), gate) != instanceID.end();
+}
+
+bool BattleUnit::IsGameplay() {
+  const GameManager* gm = GameManager::Instance();
+  return gm && gm->IsGameplay;
+}
+
+bool BattleUnit::IsTutorial() {
+  const GameManager* gm = GameManager::Instance();
+  return gm && gm->Tutorial();
+}
+
+bool BattleUnit::IsWinLevel() {
+  const GameManager* gm = GameManager::Instance();
+  return gm && gm->IsWin;
+}
+
+}  // namespace game

@@ -1,0 +1,45 @@
+#include "game/battle/Enemy.h"
+
+#include "engine/contacts/TriggerVolume.h"
+#include "engine/scene/Scene.h"
+#include "game/battle/Base.h"
+#include "game/battle/Tower.h"
+
+namespace game {
+
+LANEFALL_COMPONENT(Enemy, AddUnitFields(r));
+
+void Enemy::OnFrame() {
+  if (IsGameplay()) return;
+  StopWalking();
+  if (isWin) return;
+  isWin = true;
+  if (!IsWinLevel()) {
+    PlayWin();
+  } else {
+    Vanish("HitEnemy");
+  }
+}
+
+void Enemy::OnContact(engine::TriggerVolume& other) {
+  engine::SceneObject& touched = other.object();
+  if (touched.CompareTag("Tower")) {
+    StartEffect("HitEnemy");
+    if (auto* tower = touched.GetComponent<Tower>()) tower->TakeDamage(kDamage);
+    engine::Destroy(&object());
+  } else if (touched.CompareTag("Base")) {
+    auto* base = touched.GetComponent<Base>();
+    if (base == nullptr) return;  // its own side's base: walk on
+    StartEffect("HitEnemy");
+    base->TakeDamage(kDamage);
+    engine::Destroy(&object());
+  } else if (touched.CompareTag("Obstacle")) {
+    Vanish("HitEnemy");
+  }
+}
+
+void Enemy::ActiveCharacter(Enemy& chara, int colInstanceID) {
+  Activate(chara, colInstanceID);
+}
+
+}  // namespace game
