@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/contacts/BoxTrigger.h"
+#include "engine/nav/NavWalkable.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/random/Random.h"
 #include "engine/resources/ResourceStore.h"
@@ -13,6 +15,7 @@
 #include "game/battle/EnemyBase.h"
 #include "game/battle/EnemyTower.h"
 #include "game/battle/LevelController.h"
+#include "game/battle/Multiply.h"
 #include "game/battle/Tower.h"
 #include "game/core/GameManager.h"
 #include "game/core/ResourceManager.h"
@@ -74,6 +77,7 @@ class BattleFixture : public testing_support::EngineFixture {
     engine::SceneObject* object = scene().CreateObject("Tower", &level->object());
     object->SetTag("Tower");
     object->transform().SetPosition(at);
+    AddTrigger(*object, {0.5f, 0.8f, 0.5f});
     auto* tower = object->AddComponent<game::Tower>();
     tower->towerPos = lane;
     engine::ResourceStore& store = engine::ResourceStore::Get();
@@ -97,6 +101,7 @@ class BattleFixture : public testing_support::EngineFixture {
     engine::SceneObject* object = scene().CreateObject(name, &level->object());
     object->SetTag("EnemyTower");
     object->transform().SetPosition(at);
+    AddTrigger(*object, {0.5f, 0.8f, 0.5f});
     auto* tower = object->AddComponent<game::EnemyTower>();
     tower->fillHp = scene().CreateObject("FillHp", object)->AddComponent<engine::ui::Image>();
     tower->hp = scene().CreateObject("Hp", object)->AddComponent<engine::ui::Text>();
@@ -107,6 +112,7 @@ class BattleFixture : public testing_support::EngineFixture {
     engine::SceneObject* object = scene().CreateObject("Base", &level->object());
     object->SetTag("Base");
     object->transform().SetPosition(at);
+    AddTrigger(*object, {1.2f, 0.8f, 0.6f});
     auto* base = object->AddComponent<game::Base>();
     base->health = health;
     engine::SceneObject* display = scene().CreateObject("Display", object);
@@ -120,6 +126,7 @@ class BattleFixture : public testing_support::EngineFixture {
     engine::SceneObject* object = scene().CreateObject("EnemyBase", &level->object());
     object->SetTag("Base");
     object->transform().SetPosition(at);
+    AddTrigger(*object, {1.2f, 0.8f, 0.6f});
     auto* base = object->AddComponent<game::EnemyBase>();
     base->health = health;
     base->hp = scene().CreateObject("Hp", object)->AddComponent<engine::ui::Text>();
@@ -127,6 +134,65 @@ class BattleFixture : public testing_support::EngineFixture {
     base->fill = scene().CreateObject("Fill", object)->AddComponent<engine::ui::Image>();
     return base;
   }
+
+  // Buildings, gates and obstacles sit on layer 10 and touch both sides' units (8 and 9).
+  static engine::BoxTrigger* AddTrigger(engine::SceneObject& object, glm::vec3 size) {
+    object.SetLayer(kStaticLayer);
+    auto* trigger = object.AddComponent<engine::BoxTrigger>();
+    trigger->size = size;
+    trigger->touches = {kPlayerLayer, kEnemyLayer};
+    return trigger;
+  }
+
+  game::Multiply* AddGate(game::MULTIPLY factor, glm::vec3 at) {
+    engine::SceneObject* object = scene().CreateObject("Gate", &level->object());
+    object->SetTag("Multiply");
+    object->transform().SetPosition(at);
+    AddTrigger(*object, {0.6f, 0.4f, 0.1f});
+    auto* gate = object->AddComponent<game::Multiply>();
+    gate->mULTIPLY = factor;
+    return gate;
+  }
+
+  engine::SceneObject* AddObstacle(glm::vec3 at) {
+    engine::SceneObject* object = scene().CreateObject("Obstacle", &level->object());
+    object->SetTag("Obstacle");
+    object->transform().SetPosition(at);
+    AddTrigger(*object, {0.3f, 0.4f, 0.3f});
+    return object;
+  }
+
+  // A flat walkable floor under the whole battlefield (x -2..2, z -5..4).
+  void AddFloor() {
+    engine::SceneObject* floor = scene().CreateObject("Floor", &level->object());
+    floor->transform().SetPosition({0.0f, 0.0f, -0.5f});
+    floor->AddComponent<engine::NavWalkable>()->size = {4.0f, 0.0f, 9.0f};
+  }
+
+  // A unit from `path` under the level at `at`, not yet started.
+  template <class T>
+  T* Place(const std::string& path, glm::vec3 at) {
+    engine::SceneObject* unit = engine::ResourceStore::Get().Instantiate(path, &level->object());
+    if (unit == nullptr) return nullptr;
+    unit->transform().SetPosition(at);
+    return unit->GetComponent<T>();
+  }
+
+  // Moves a unit's object (and so its trigger volume) to `at`.
+  static void MoveTo(engine::Component& unit, glm::vec3 at) { unit.transform().SetPosition(at); }
+
+  template <class T>
+  static int CountLive() {
+    int count = 0;
+    for (const T* t : engine::Scene::Current().FindObjectsOfType<T>()) {
+      if (!t->object().IsDestroyed()) ++count;
+    }
+    return count;
+  }
+
+  static constexpr int kPlayerLayer = 8;
+  static constexpr int kEnemyLayer = 9;
+  static constexpr int kStaticLayer = 10;
 
   // Play on, outside the tutorial.
   void StartPlay() {

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include "BattleFixture.h"
+#include "game/battle/Character.h"
+#include "game/battle/Enemy.h"
+
+namespace battle_test {
+namespace {
+
+using game::Character;
+using game::Enemy;
+using game::MULTIPLY;
+
+class CharacterTest : public BattleFixture {
+ protected:
+  void SetUp() override {
+    BattleFixture::SetUp();
+    MakeLevel();
+    StartPlay();
+  }
+  // A unit as a tower sends it, started where it stands.
+  Character* Spawn(glm::vec3 at, bool canMultiply = true) {
+    Character* unit = Place<Character>("Prefabs/Test/Unit", at);
+    unit->canMultiply = canMultiply;
+    unit->ActiveCharacter(*unit, 0);
+    return unit;
+  }
+  Enemy* SpawnEnemy(glm::vec3 at) {
+    Enemy* enemy = Place<Enemy>("Prefabs/Test/Enemy", at);
+    enemy->ActiveCharacter(*enemy, 0);
+    return enemy;
+  }
+};
+
+TEST_F(CharacterTest, AnX3GateMakesFourUnitsAndNeverClonesAgain) {
+  game::Multiply* gate = AddGate(MULTIPLY::X3, {0.0f, 0.0f, 0.0f});
+  Character* unit = Spawn({0.0f, 0.0f, -1.0f});
+  Frames(2);
+  MoveTo(*unit, {0.0f, 0.0f, 0.0f});
+  Frames(2);
+  EXPECT_EQ(CountLive<Character>(), 4);
+  const int gateId = gate->GetComponent<engine::BoxTrigger>()->InstanceId();
+  for (const Character* c : scene().FindObjectsOfType<Character>()) {
+    EXPECT_EQ(c->instanceID, std::vector<int>{gateId});
+    EXPECT_NEAR(c->transform().position().z, 0.0f, 1e-4f);
+    EXPECT_EQ(c->object().parent(), &level->object());
+  }
+  // Out of the gate and back in, the clones (which may multiply) included: nothing more.
+  for (Character* c : scene().FindObjectsOfType<Character>()) MoveTo(*c, {0.0f, 0.0f, -1.0f});
+  Frames(2);
+  for (Character* c : scene().FindObjectsOfType<Character>()) MoveTo(*c, {0.0f, 0.0f, 0.0f});
+  Frames(2);
+  EXPECT_EQ(CountLive<Character>(), 4);
+}
+
+TEST_F(CharacterTest, ClonesMultiplyAgainAtTheNextGate) {
+  AddGate(MULTIPLY::X2, {0.0f, 0.0f, 0.0f});
+  AddGate(MULTIPLY::X1, {0.0f, 0.0f, 1.0f});
+  Character* unit = Spawn({0.0f, 0.0f, -1.0f});
+  Frames(2);
+  MoveTo(*unit, {0.0f, 0.0f, 0.0f});
+  Frames(2);
+  ASSERT_EQ(CountLive<Character>(), 3);
+  for (Character* c : scene().FindObjectsOfType<Character>()) MoveTo(*c, {0.0f, 0.0f, 1.0f});
+  Frames(2);
+  EXPECT_EQ(CountLive<Character>(), 6);  // each of the three adds one
+}
+
+TEST_F(CharacterTest, AnX0GateCountsAsPassedAndClonesNothing) {
+  game::Multiply* gate = AddGate(MULTIPLY::X0, {0.0f, 0.0f, 0.0f});
+  Character* unit = Spawn({0.0f, 0.0f, 0.0f});
+  Frames(2);
+  EXPECT_EQ(CountLive<Character>(), 1);
+  EXPECT_EQ(unit->instanceID,
+            std::vector<int>{gate->GetComponent<engine::BoxTrigger>()->InstanceId()});
+}
+
+TEST_F(CharacterTest, AUnitThatMayNotMultiplyPassesUntouched) {
+  AddGate(MULTIPLY::X6, {0.0f, 0.0f, 0.0f});
+  Character* unit = Spawn({0.0f, 0.0f, 0.0f}, false);
+  Frames(2);
+  EXPECT_EQ(CountLive<Character>(), 1);
+  EXPECT_TRUE(unit->instanceID.empty());
+}
+
+TEST_F(CharacterTest, MeetingAnEnemyTradesBothAndScores) {
+  Character* unit = Spawn({0.5f, 0.0f, 0.0f});
+  Enemy* enemy = SpawnEnemy({-0.5f, 0.0f, 0.0f});
+  engine::Ref<Character> ours(unit);
+  engine::Ref<Enemy> theirs(enemy);
+  Frames(2);
+  gm->TempExp = 0;
+  MoveTo(*enemy, {0.52f, 0.0f, 0.0f});
+  Frames(2);
+  EXPECT_FALSE(ours);
+  EXPECT_FALSE(theirs);
+  EXPECT_EQ(gm->TempScore, 10);
+  EXPECT_EQ(gm->TempExp, 1);
+  EXPECT_EQ(hud->score->text, "10");
+}
+
+TEST_F(CharacterTest, AnEnemyTowerTakesTenAndUsesTheUnitUp) {
+  game::EnemyTower* tower = AddEnemyTower("EnemyTower", {0.0f, 0.0f, 1.8f});
+  Frames(1);
+  Character* unit = Spawn({0.0f, 0.0f, 1.8f});
+  engine::Ref<Character> ref(unit);
+  Frames(2);
+  EXPECT_FLOAT_EQ(tower->health, 290.0f);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(CharacterTest, TheEnemyBaseTakesTenOnlyDuringPlay) {
+  game::EnemyBase* base = AddEnemyBase(500.0f);
+  Frames(1);
+  engine::Ref<Character> first(Spawn({0.0f, 0.0f, 3.0f}));
+  Frames(2);
+  EXPECT_FLOAT_EQ(base->health, 490.0f);
+  EXPECT_FALSE(first);
+  gm->SetTutorial(true);
+  gm->IsGameplay = false;
+  engine::Ref<Character> second(Spawn({0.0f, 0.0f, 3.0f}));
+  Frames(2);
+  EXPECT_FLOAT_EQ(base->health, 490.0f);  // ignored by the base, but the unit is used up
+  EXPECT_FALSE(second);
+}
+
+TEST_F(CharacterTest, ItsOwnBaseIsIgnored) {
+  game::Base* base = AddBase(1000.0f);
+  engine::Ref<Character> unit(Spawn({0.0f, 0.0f, -4.4f}));
+  Frames(3);
+  EXPECT_TRUE(unit);
+  EXPECT_FLOAT_EQ(base->health, 1000.0f);
+}
+
+TEST_F(CharacterTest, AnObstacleUsesTheUnitUp) {
+  AddObstacle({0.0f, 0.0f, 0.0f});
+  engine::Ref<Character> unit(Spawn({0.0f, 0.0f, 0.0f}));
+  Frames(2);
+  EXPECT_FALSE(unit);
+}
+
+TEST_F(CharacterTest, ALostLevelRemovesEveryUnit) {
+  Spawn({-0.5f, 0.0f, 0.0f});
+  Spawn({0.5f, 0.0f, 0.0f});
+  Frames(1);
+  gm->IsGameplay = false;
+  gm->IsWin = false;
+  Frames(1);
+  EXPECT_EQ(CountLive<Character>(), 0);
+}
+
+TEST_F(CharacterTest, AWonLevelStopsEveryUnitAndPlaysWin) {
+  AddFloor();
+  level->Init();
+  Character* unit = Spawn({0.0f, 0.0f, -3.0f});
+  unit->target = level->object().Find("Floor");
+  unit->WalkToTower();
+  Frames(10);
+  gm->IsGameplay = false;
+  gm->IsWin = true;
+  Frames(1);
+  EXPECT_TRUE(unit->isWin);
+  EXPECT_EQ(unit->animator->CurrentState(), "Win");
+  Frames(30);
+  EXPECT_TRUE(unit->agent->IsStopped());
+  EXPECT_EQ(unit->agent->velocity(), glm::vec3(0.0f));
+  EXPECT_EQ(CountLive<Character>(), 1);
+}
+
+TEST_F(CharacterTest, DuringTheTutorialUnitsKeepWalking) {
+  AddFloor();
+  game::EnemyTower* tower = AddEnemyTower("EnemyTower", {0.0f, 0.0f, 1.8f});
+  level->Init();
+  gm->IsGameplay = false;
+  gm->SetTutorial(true);
+  Character* unit = Spawn({0.0f, 0.0f, -3.0f});
+  unit->target = &tower->object();
+  unit->WalkToTower();
+  Frames(30);
+  EXPECT_FALSE(unit->isWin);
+  EXPECT_GT(unit->transform().position().z, -3.0f + 0.2f);
+}
+
+TEST_F(CharacterTest, WhenItsTowerFallsItTurnsToTheBaseWithinASecond) {
+  AddFloor();
+  game::EnemyTower* tower = AddEnemyTower("EnemyTower", {-1.1f, 0.0f, 1.8f});
+  game::EnemyBase* base = AddEnemyBase(500.0f, {1.0f, 0.0f, 3.0f});
+  level->Init();
+  Character* unit = Place<Character>("Prefabs/Test/Unit", {-1.1f, 0.0f, -3.0f});
+  unit->target = &tower->object();
+  unit->enemyBase = &base->object();
+  unit->ActiveCharacter(*unit, 0);
+  Frames(5);
+  ASSERT_TRUE(unit->agent->HasDestination());
+  EXPECT_LT(unit->agent->destination().x, -0.5f);
+  tower->TakeDamage(1000);
+  Seconds(1.05f);
+  EXPECT_GT(unit->agent->destination().x, 0.5f);
+  EXPECT_GT(unit->agent->destination().z, 2.0f);
+}
+
+TEST_F(CharacterTest, ACloneTakesOverTheTargetsOfItsOrigin) {
+  AddGate(MULTIPLY::X1, {0.0f, 0.0f, 0.0f});
+  game::EnemyTower* tower = AddEnemyTower("EnemyTower", {0.0f, 0.0f, 1.8f});
+  game::EnemyBase* base = AddEnemyBase(500.0f);
+  Character* unit = Place<Character>("Prefabs/Test/Unit", {0.0f, 0.0f, 0.0f});
+  unit->canMultiply = true;
+  unit->target = &tower->object();
+  unit->enemyBase = &base->object();
+  unit->ActiveCharacter(*unit, 0);
+  Frames(2);
+  ASSERT_EQ(CountLive<Character>(), 2);
+  for (const Character* c : scene().FindObjectsOfType<Character>()) {
+    EXPECT_EQ(c->target.get(), &tower->object());
+    EXPECT_EQ(c->enemyBase.get(), &base->object());
+  }
+}
+
+}  // namespace
+}  // namespace battle_test
