@@ -247,3 +247,24 @@ TEST_F(RenderTest, ScreenshotIsAPngOfTheWindowSize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RenderTest, WorldPanelsDrawWhereTheirMatrixPutsThem) {
+  AddCamera();
+  Frames(1);
+  // A 100 × 100 pixel panel, 1 world unit across, centred on the origin and facing the camera.
+  glm::mat4 panelToWorld(1.0f);
+  panelToWorld[0] = glm::vec4(0.01f, 0, 0, 0);
+  panelToWorld[1] = glm::vec4(0, -0.01f, 0, 0);
+  panelToWorld[3] = glm::vec4(-0.5f, 0.5f, 0, 1);
+  UiPainter& ui = UiPainter::Get();
+  ui.BeginWorldPanel(panelToWorld);
+  ui.FillRect({0, 0, 100, 100}, Rgb(0xFF8000));
+  ui.EndWorldPanel();
+  const Image image = Render();
+  EXPECT_EQ(PixelAt(image, 270, 480), glm::ivec3(0xFF, 0x80, 0x00));
+  EXPECT_NE(PixelAt(image, 270, 300), glm::ivec3(0xFF, 0x80, 0x00));
+}
+
+}  // namespace

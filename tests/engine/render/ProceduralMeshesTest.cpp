@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/ProceduralMeshes.h"
+
+using namespace engine;
+
+namespace {
+
+class ProceduralMeshesTest : public testing::TestWithParam<MeshShape> {};
+
+TEST_P(ProceduralMeshesTest, FitsTheUnitCubeWithUnitNormals) {
+  const MeshData mesh = ProceduralMeshes::Build(GetParam());
+  ASSERT_FALSE(mesh.vertices.empty());
+  glm::vec3 lo(1e9f), hi(-1e9f);
+  for (const MeshVertex& v : mesh.vertices) {
+    lo = glm::min(lo, v.position);
+    hi = glm::max(hi, v.position);
+    EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
+  }
+  EXPECT_GE(lo.x, -0.5f - 1e-4f);
+  EXPECT_LE(hi.x, 0.5f + 1e-4f);
+  EXPECT_GE(lo.y, -0.5f - 1e-4f);
+  EXPECT_LE(hi.y, 0.5f + 1e-4f);
+  EXPECT_GE(lo.z, -0.5f - 1e-4f);
+  EXPECT_LE(hi.z, 0.5f + 1e-4f);
+  // Centred: the shape reaches both sides of each horizontal axis equally.
+  EXPECT_NEAR(lo.x, -hi.x, 1e-3f);
+  EXPECT_NEAR(lo.z, -hi.z, 1e-3f);
+}
+
+TEST_P(ProceduralMeshesTest, TrianglesWindCounterClockwiseSeenFromOutside) {
+  const MeshData mesh = ProceduralMeshes::Build(GetParam());
+  ASSERT_EQ(mesh.indices.size() % 3, 0u);
+  for (size_t i = 0; i < mesh.indices.size(); i += 3) {
+    const MeshVertex& a = mesh.vertices[mesh.indices[i]];
+    const MeshVertex& b = mesh.vertices[mesh.indices[i + 1]];
+    const MeshVertex& c = mesh.vertices[mesh.indices[i + 2]];
+    const glm::vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+    ASSERT_GT(glm::dot(face, a.normal + b.normal + c.normal), 0.0f) << "triangle " << i / 3;
+  }
+}
+
+TEST_P(ProceduralMeshesTest, IsLowPoly) {
+  const MeshData mesh = ProceduralMeshes::Build(GetParam());
+  EXPECT_LE(mesh.indices.size() / 3, 1200u);  // thousands of units share each shape
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryShape, ProceduralMeshesTest,
+                         testing::Values(MeshShape::Plane, MeshShape::Box, MeshShape::RoundedBox,
+                                         MeshShape::Cylinder, MeshShape::Cone, MeshShape::Sphere,
+                                         MeshShape::Capsule));
+
+TEST(ProceduralMeshes, ThePlaneFacesUpAtGroundLevel) {
+  const MeshData plane = ProceduralMeshes::Plane();
+  for (const MeshVertex& v : plane.vertices) {
+    EXPECT_EQ(v.position.y, 0.0f);
+    EXPECT_EQ(v.normal, glm::vec3(0, 1, 0));
+  }
+}
+
+TEST(ProceduralMeshes, TheCapsuleIsHalfAsWideAsItIsTall) {
+  const MeshData capsule = ProceduralMeshes::Capsule();
+  float width = 0, height = 0;
+  for (const MeshVertex& v : capsule.vertices) {
+    width = std::max(width, 2 * std::abs(v.position.x));
+    height = std::max(height, 2 * std::abs(v.position.y));
+  }
+  EXPECT_NEAR(width, 0.5f, 1e-3f);
+  EXPECT_NEAR(height, 1.0f, 1e-3f);
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/SdfFont.h"
+#include "engine/render/UiPainter.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(SdfFont, DecodesUtf8AndReplacesBrokenBytes) {
+  struct Case {
+    std::string text;
+    std::vector<uint32_t> codepoints;
+  };
+  const Case cases[] = {
+      {"Ab", {'A', 'b'}},
+      {"\xC3\x97", {0xD7}},             // ×
+      {"\xE2\x80\xA2", {0x2022}},       // •
+      {"\xF0\x9F\x98\x80", {0x1F600}},  // four bytes
+      {"\xFF"
+       "a",
+       {0xFFFD, 'a'}},                          // not a lead byte
+      {"\xC3", {0xFFFD}},                       // cut short
+      {"\xE2\x28\xA1", {0xFFFD, '(', 0xFFFD}},  // a bad continuation
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < c.text.size();) out.push_back(SdfFont::NextCodepoint(c.text, i));
+    EXPECT_EQ(out, c.codepoints) << c.text;
+  }
+}
+
+class SdfFontTest : public testing::Test {
+ protected:
+  const Font& font = UiPainter::Get().DefaultFont();
+  SdfFont* sdf = dynamic_cast<SdfFont*>(const_cast<Font*>(&font));
+};
+
+TEST_F(SdfFontTest, TheShippedFontLoads) {
+  ASSERT_NE(sdf, nullptr) << "assets/Fonts/Lato-Black.ttf is missing";
+  EXPECT_GT(font.Ascent(40), 0.0f);
+  EXPECT_GT(font.LineHeight(40), font.Ascent(40));
+}
+
+TEST_F(SdfFontTest, WidthsScaleWithThePixelSize) {
+  ASSERT_NE(sdf, nullptr);
+  const float small = font.MeasureRun("Level 12", 20);
+  EXPECT_GT(small, 0.0f);
+  EXPECT_NEAR(font.MeasureRun("Level 12", 40), 2 * small, 1e-3f);
+  EXPECT_EQ(font.MeasureRun("", 40), 0.0f);
+}
+
+TEST_F(SdfFontTest, KerningTightensPairs) {
+  ASSERT_NE(sdf, nullptr);
+  const float apart = font.MeasureRun("A", 100) + font.MeasureRun("V", 100);
+  EXPECT_LT(font.MeasureRun("AV", 100), apart);
+}
+
+TEST_F(SdfFontTest, GlyphsHaveRoomInTheAtlas) {
+  ASSERT_NE(sdf, nullptr);
+  const SdfFont::Glyph& h = sdf->GetGlyph('H');
+  EXPECT_GT(h.width, 0.0f);
+  EXPECT_LT(h.y0, 0.0f);  // above the baseline
+  EXPECT_LT(h.uv.x, h.uv.z);
+  const SdfFont::Glyph& space = sdf->GetGlyph(' ');
+  EXPECT_EQ(space.width, 0.0f);
+  EXPECT_GT(space.advance, 0.0f);
+  EXPECT_GT(sdf->GetGlyph(0xD7).width, 0.0f);  // × for the gate factors
+}
+
+TEST(SdfFontOutline, OutlinesAreCappedInsideTheField) {
+  EXPECT_NEAR(SdfFont::OutlineToField(2, SdfFont::kAtlasPixelSize), 2 * 16.0f / 255.0f, 1e-6f);
+  EXPECT_FLOAT_EQ(SdfFont::OutlineToField(100, 10), 0.45f);
+}
+
+}  // namespace
