@@ -207,6 +207,7 @@ void ContactWorld::RebuildBroadphase() {
   grid_.Build(smallPoints_, smallSheets_, sheetCount_, std::max(2.0f * maxSmallRadius_, 1e-3f));
   gridEntries_.resize(smallIndices_.size());
   gridSpheres_.resize(smallIndices_.size());
+  gridBefore_.resize(smallIndices_.size());
   candidates_.resize(smallIndices_.size());
   const std::span<const uint32_t> items = grid_.Items();
   for (size_t k = 0; k < items.size(); ++k) {
@@ -216,6 +217,7 @@ void ContactWorld::RebuildBroadphase() {
     const float bound =
         v.shape == VolumeShape::Box ? v.boundRadius * 1.0001f + 1e-6f : v.boundRadius;
     gridSpheres_[k] = glm::vec4(v.center, bound);
+    gridBefore_[k] = SnapshotOf(index);
     gridEntries_[k] = {v.center,
                        v.boundRadius,
                        v.layerBit,
@@ -319,9 +321,11 @@ void ContactWorld::FindSmallPairs() {
             }
           }
           for (uint32_t c = 0; c < found; ++c) {
-            const GridEntry& b = gridEntries_[candidates_[c]];
+            const uint32_t m = candidates_[c];
+            const GridEntry& b = gridEntries_[m];
             if ((a.isBox | b.isBox) && !Touch(a.index, b.index)) continue;
-            RecordPair(a.index, a.generation, b.index, b.generation);
+            RecordPair(a.index, a.generation, gridBefore_[k], b.index, b.generation,
+                       gridBefore_[m]);
           }
         }
       }
@@ -345,7 +349,9 @@ void ContactWorld::FindLargePairs() {
       if (glm::dot(d, d) > bound * bound) return;
       if (!ShapeOverlapsSphere(large, {small.center, small.radius})) return;
       if (small.isBox && !Touch(index, small.index)) return;
-      RecordPair(index, large.generation, small.index, small.generation);
+      const size_t slot = static_cast<size_t>(&small - gridEntries_.data());
+      RecordPair(index, large.generation, SnapshotOf(index), small.index, small.generation,
+                 gridBefore_[slot]);
     });
     for (size_t m = n + 1; m < largeIndices_.size(); ++m) {
       const uint32_t other = largeIndices_[m];
@@ -354,27 +360,37 @@ void ContactWorld::FindLargePairs() {
       const float reachBoth = (large.boundRadius + b.boundRadius) * 1.0001f + 1e-6f;
       const glm::vec3 d = large.center - b.center;
       if (glm::dot(d, d) > reachBoth * reachBoth) continue;
-      if (Touch(index, other)) RecordPair(index, large.generation, other, b.generation);
+      if (Touch(index, other)) {
+        RecordPair(index, large.generation, SnapshotOf(index), other, b.generation,
+                   SnapshotOf(other));
+      }
     }
   }
 }
 
-void ContactWorld::RecordPair(uint32_t a, uint32_t generationA, uint32_t b, uint32_t generationB) {
+const ContactWorld::Snapshot& ContactWorld::SnapshotOf(uint32_t index) const {
+  static const Snapshot absent{glm::vec4(0.0f), 0, 0, 0, kAbsent};
+  return index < snapshots_.size() ? snapshots_[index] : absent;
+}
+
+void ContactWorld::RecordPair(uint32_t a, uint32_t generationA, const Snapshot& beforeA, uint32_t b,
+                              uint32_t generationB, const Snapshot& beforeB) {
   ++touchingCount_;
-  if (a > b) {
-    std::swap(a, b);
-    std::swap(generationA, generationB);
-  }
-  if (!TouchedAtPreviousStep(a, generationA, b, generationB)) {
-    begins_.push_back({{a, generationA}, {b, generationB}});
+  const bool swapped = a > b;
+  const uint32_t low = swapped ? b : a;
+  const uint32_t high = swapped ? a : b;
+  const uint32_t lowGeneration = swapped ? generationB : generationA;
+  const uint32_t highGeneration = swapped ? generationA : generationB;
+  const Snapshot& lowBefore = swapped ? beforeB : beforeA;
+  const Snapshot& highBefore = swapped ? beforeA : beforeB;
+  if (!TouchedAtPreviousStep(low, lowGeneration, lowBefore, high, highGeneration, highBefore)) {
+    begins_.push_back({{low, lowGeneration}, {high, highGeneration}});
   }
 }
 
-bool ContactWorld::TouchedAtPreviousStep(uint32_t a, uint32_t generationA, uint32_t b,
-                                         uint32_t generationB) const {
-  if (b >= snapshots_.size()) return false;  // b > a: a is there too
-  const Snapshot& x = snapshots_[a];
-  const Snapshot& y = snapshots_[b];
+bool ContactWorld::TouchedAtPreviousStep(uint32_t a, uint32_t generationA, const Snapshot& x,
+                                         uint32_t b, uint32_t generationB,
+                                         const Snapshot& y) const {
   // The same volumes (not new ones in reused slots), both taking part, masks agreeing.
   if (x.state == kAbsent || y.state == kAbsent) return false;
   if (x.generation != generationA || y.generation != generationB) return false;

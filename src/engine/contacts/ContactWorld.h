@@ -147,9 +147,11 @@ class ContactWorld {
   void EnsureBroadphase();
   void FindSmallPairs();
   void FindLargePairs();
-  void RecordPair(uint32_t a, uint32_t generationA, uint32_t b, uint32_t generationB);
-  bool TouchedAtPreviousStep(uint32_t a, uint32_t generationA, uint32_t b,
-                             uint32_t generationB) const;
+  const Snapshot& SnapshotOf(uint32_t index) const;
+  void RecordPair(uint32_t a, uint32_t generationA, const Snapshot& beforeA, uint32_t b,
+                  uint32_t generationB, const Snapshot& beforeB);
+  bool TouchedAtPreviousStep(uint32_t a, uint32_t generationA, const Snapshot& x, uint32_t b,
+                             uint32_t generationB, const Snapshot& y) const;
   void SortBegins();
   void TakeSnapshots();
   // Calls f(gridEntry) for small volumes that may reach the xz rectangle [low, high].
@@ -176,6 +178,7 @@ class ContactWorld {
   std::vector<uint32_t> smallIndices_;
   std::vector<GridEntry> gridEntries_;
   std::vector<glm::vec4> gridSpheres_;  // centre and bounding radius, in grid order
+  std::vector<Snapshot> gridBefore_;    // the previous step's snapshot, in grid order
   std::vector<uint32_t> largeIndices_;
   std::vector<uint32_t> queryMarks_;  // per volume: the query that last saw it
   uint32_t queryStamp_ = 0;
