@@ -84,6 +84,10 @@ std::optional<glm::vec3> Navigation::NearestPoint(glm::vec3 point) {
   return S().mesh.NearestPoint(point);
 }
 
+void Navigation::PrepareDestination(glm::vec3 point) {
+  S().crowd.PrepareDestination(point);
+}
+
 std::vector<glm::vec3> Navigation::FindPath(glm::vec3 from, glm::vec3 to) {
   return S().mesh.FindPath(from, to);
 }
