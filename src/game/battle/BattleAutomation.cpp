@@ -1,10 +1,14 @@
 #include "game/battle/BattleAutomation.h"
 
 #include <cctype>
+#include <charconv>
+#include <optional>
 #include <string>
 
 #include "engine/automation/Automation.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiTargets.h"
 #include "game/battle/Base.h"
 #include "game/battle/Character.h"
 #include "game/battle/Enemy.h"
@@ -12,6 +16,7 @@
 #include "game/battle/EnemyTower.h"
 #include "game/battle/Hero.h"
 #include "game/battle/LevelController.h"
+#include "game/battle/SpawnCharacter.h"
 #include "game/battle/Tower.h"
 #include "game/core/Const.h"
 #include "game/core/GameManager.h"
@@ -61,7 +66,49 @@ Json StageNumber(const LevelController& level) {
   return Json();
 }
 
+constexpr int kHoldPointer = 0;
+
+std::optional<int> LaneOf(const std::string& target) {
+  constexpr std::string_view kPrefix = "lane";
+  if (target.size() <= kPrefix.size() || target.compare(0, kPrefix.size(), kPrefix) != 0) {
+    return std::nullopt;
+  }
+  int lane = 0;
+  const char* begin = target.data() + kPrefix.size();
+  const char* end = target.data() + target.size();
+  const auto [ptr, ec] = std::from_chars(begin, end, lane);
+  if (ec != std::errc() || ptr != end) return std::nullopt;
+  return lane;
+}
+
+std::optional<Json> Hold(const engine::ScriptArgs& args) {
+  float seconds = 0.0f;
+  if (args.words.size() != 2) return engine::Automation::Error("hold takes a target and seconds");
+  const std::string& text = args.words[1];
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (ec != std::errc() || ptr != text.data() + text.size() || seconds < 0.0f) {
+    return engine::Automation::Error("hold: \"" + text + "\" is no number of seconds");
+  }
+  engine::SceneObject* target = BattleAutomation::FindTarget(args.words[0]);
+  if (target == nullptr) return engine::Automation::Error("no target " + args.words[0]);
+  const glm::vec2 at = engine::ui::ScreenCenter(*target);
+  engine::ui::EventSystem::Get().PointerDown(kHoldPointer, at);
+  engine::Automation::Get().RunFor(seconds);
+  engine::ui::EventSystem::Get().PointerUp(kHoldPointer, at);
+  return std::nullopt;
+}
+
 }  // namespace
+
+engine::SceneObject* BattleAutomation::FindTarget(const std::string& target) {
+  if (const auto lane = LaneOf(target)) {
+    for (SpawnCharacter* button : engine::Scene::Current().FindObjectsOfType<SpawnCharacter>()) {
+      if (button->id == *lane && button->IsActiveAndEnabled()) return &button->object();
+    }
+    return nullptr;
+  }
+  return engine::ui::FindTarget(target);
+}
 
 Json BattleAutomation::State(const LevelController& level) {
   Json out;
@@ -88,7 +135,9 @@ void BattleAutomation::Register() {
   static bool registered = false;
   if (registered) return;
   registered = true;
-  engine::Automation::Get().AddStateSection("battle", [] { return State(); });
+  engine::Automation& automation = engine::Automation::Get();
+  automation.AddStateSection("battle", [] { return State(); });
+  automation.AddCommand("hold", Hold);
 }
 
 }  // namespace game

@@ -9,9 +9,20 @@
 // destroyed tower or base reads null. The section is null while no level is loaded. "stage" is
 // the number in the stage root's name ("Stage12"), else the player's level when it names an
 // authored stage, else null.
+//
+//   hold lane1 2.5   presses the middle lane's spawn button for 2.5 s of real time
+//
+// `hold T S` presses the centre of target T through the event system (a blocker in front swallows
+// the press, as it would a finger), runs S seconds and releases. T is laneN, the active lane button
+// whose SpawnCharacter has id N, or any target the UI's automation names ("Tutorial.spawnMid").
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <string>
+
+namespace engine {
+class SceneObject;
+}
 
 namespace game {
 
@@ -23,7 +34,10 @@ class BattleAutomation {
 
   static nlohmann::ordered_json State();  // the "battle" section
   static nlohmann::ordered_json State(const LevelController& level);
-  // Adds the "battle" state section to the automation driver (once per run).
+  // The object a hold target names: laneN, else the UI's targets; null when nothing.
+  static engine::SceneObject* FindTarget(const std::string& target);
+  // Adds the "battle" state section and the hold command to the automation driver (once per
+  // run).
   static void Register();
 };
 
