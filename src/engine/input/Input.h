@@ -30,7 +30,7 @@ enum class Key : uint8_t { Escape, Backspace, Return };
 
 struct Pointer {
   int id = 0;
-  glm::vec2 position{0.0f};  // screen pixels, origin top-left
+  glm::vec2 position{0.0f};  // window pixels (Screen::windowWidth), origin top-left
   glm::vec2 delta{0.0f};     // movement since the previous frame, pixels
   PointerPhase phase = PointerPhase::Began;
   bool isMouse = false;

@@ -1,16 +1,17 @@
-// Screen: the size the game works in, the render resolution, frame pacing, sleep and quit.
+// Screen: the window's size, the render resolution, frame pacing, sleep and quit.
 //
-// Screen pixels are the space of the UI layout and of pointer positions (origin top-left, y
-// down). They start as the window's drawable size; SetResolution lowers them to save fill rate:
-// the 3D scene then renders into a smaller buffer that is scaled up to the window, while the UI
-// keeps drawing at the window's full sharpness (its commands are scaled, not its pixels).
+// Two sizes: the window's drawable pixels, the space of the UI layout, of pointer positions and
+// of Camera's screen points (origin top-left, y down); and the resolution (width, height), which
+// starts as the window's size. SetResolution lowers the resolution to save fill rate: the 3D
+// scene then renders into a smaller buffer that is scaled up to the window, while the UI keeps
+// drawing at the window's full sharpness.
 #pragma once
 
 namespace engine {
 
 class Screen {
  public:
-  // The game's screen size in pixels (the current resolution).
+  // The resolution in pixels (the window's size until SetResolution lowers it).
   static int width();
   static int height();
   static float aspect() { return static_cast<float>(width()) / static_cast<float>(height()); }
@@ -21,7 +22,7 @@ class Screen {
   static float renderScaleX();  // resolution ÷ window pixels: 1 = full resolution
   static float renderScaleY();
 
-  // The window's drawable size in pixels (screenshots have this size).
+  // The window's drawable size in pixels: UI and pointer coordinates; screenshots' size.
   static int windowWidth();
   static int windowHeight();
 

@@ -14,11 +14,11 @@ int windowPointsHeight = 0;
 glm::vec2 MouseToScreen(int x, int y) {
   const float pw = windowPointsWidth > 0 ? windowPointsWidth : Screen::windowWidth();
   const float ph = windowPointsHeight > 0 ? windowPointsHeight : Screen::windowHeight();
-  return {x * Screen::width() / pw, y * Screen::height() / ph};
+  return {x * Screen::windowWidth() / pw, y * Screen::windowHeight() / ph};
 }
 
 glm::vec2 TouchToScreen(float x, float y) {
-  return {x * Screen::width(), y * Screen::height()};
+  return {x * Screen::windowWidth(), y * Screen::windowHeight()};
 }
 
 bool TranslateKey(const SDL_KeyboardEvent& key) {

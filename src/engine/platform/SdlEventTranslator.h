@@ -1,6 +1,6 @@
 // SdlEventTranslator: turns SDL's input events into Input's device events.
 //
-// Mouse positions arrive in window points and become screen pixels; touch positions arrive as
+// Mouse positions arrive in window points and become window pixels; touch positions arrive as
 // fractions of the window. SDL's mouse events that mirror a touch are left out (the touch
 // itself counts). Escape and the phone's back key both become Key::Escape.
 #pragma once

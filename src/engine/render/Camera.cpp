@@ -46,13 +46,13 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
   const glm::vec4 clip = ViewProjection() * glm::vec4(world, 1.0f);
   const float w = std::abs(clip.w) < 1e-6f ? 1e-6f : clip.w;
   const glm::vec2 ndc(clip.x / w, clip.y / w);
-  return {(ndc.x * 0.5f + 0.5f) * Screen::width(), (0.5f - ndc.y * 0.5f) * Screen::height(),
-          clip.w};
+  return {(ndc.x * 0.5f + 0.5f) * Screen::windowWidth(),
+          (0.5f - ndc.y * 0.5f) * Screen::windowHeight(), clip.w};
 }
 
 ViewRay Camera::ScreenPointToRay(glm::vec2 screen) const {
-  const glm::vec2 ndc(screen.x / Screen::width() * 2.0f - 1.0f,
-                      1.0f - screen.y / Screen::height() * 2.0f);
+  const glm::vec2 ndc(screen.x / Screen::windowWidth() * 2.0f - 1.0f,
+                      1.0f - screen.y / Screen::windowHeight() * 2.0f);
   const glm::mat4 inverse = glm::inverse(ViewProjection());
   glm::vec4 nearPoint = inverse * glm::vec4(ndc, -1.0f, 1.0f);
   glm::vec4 farPoint = inverse * glm::vec4(ndc, 1.0f, 1.0f);

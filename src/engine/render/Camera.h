@@ -3,7 +3,8 @@
 // The main camera is the first active one in the scene (depth-first). Its aspect is the
 // screen's. The background is a sky gradient from `skyTop` (straight up) to `skyHorizon`; the
 // ground fades into the horizon colour with distance (fog) so the world has no hard edge.
-// Screen points are in screen pixels with the origin at the top left.
+// Screen points are in window pixels (as pointers and the UI are) with the origin at the top
+// left; the projection's aspect is the resolution's, which the window shares.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -34,7 +35,7 @@ class Camera : public Component {
   glm::mat4 ProjectionMatrix(float aspect) const;
   glm::mat4 ViewProjection() const;  // with the screen's aspect
 
-  // x, y: screen pixels; z: distance in front of the camera (negative: behind it).
+  // x, y: window pixels; z: distance in front of the camera (negative: behind it).
   glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
   ViewRay ScreenPointToRay(glm::vec2 screen) const;
 

@@ -127,10 +127,11 @@ void Renderer::RenderFrame(uint32_t framebuffer, int width, int height) {
     stats_.uiDrawCalls += ui_.Draw(
         ui_.world(), camera->ProjectionMatrix(aspect) * camera->ViewMatrix(), {1.0f, 1.0f}, height);
   }
-  const glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(Screen::width()),
-                                     static_cast<float>(Screen::height()), 0.0f, -1.0f, 1.0f);
-  const glm::vec2 clipScale(static_cast<float>(width) / Screen::width(),
-                            static_cast<float>(height) / Screen::height());
+  // UI commands are in window pixels; a target of another size (none yet) would scale them.
+  const float uiW = static_cast<float>(Screen::windowWidth());
+  const float uiH = static_cast<float>(Screen::windowHeight());
+  const glm::mat4 ortho = glm::ortho(0.0f, uiW, uiH, 0.0f, -1.0f, 1.0f);
+  const glm::vec2 clipScale(static_cast<float>(width) / uiW, static_cast<float>(height) / uiH);
   stats_.uiDrawCalls += ui_.Draw(ui_.screen(), ortho, clipScale, height);
 }
 

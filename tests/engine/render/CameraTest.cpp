@@ -72,3 +72,15 @@ TEST_F(CameraTest, TheMainCameraIsTheFirstActiveOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CameraTest, ScreenPointsStayInWindowPixelsAtALowerResolution) {
+  Camera* camera = AddCamera({0, 0, -5});
+  Screen::SetResolution(270, 480);
+  const glm::vec3 p = camera->WorldToScreenPoint({0, 0, 0});
+  EXPECT_NEAR(p.x, 270, 1e-3f);
+  EXPECT_NEAR(p.y, 480, 1e-3f);
+}
+
+}  // namespace

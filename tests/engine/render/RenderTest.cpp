@@ -163,10 +163,10 @@ TEST_F(RenderTest, TheUiDrawsOverTheScene) {
   EXPECT_EQ(PixelAt(image, 201, 401), glm::ivec3(255, 0, 0));
 }
 
-TEST_F(RenderTest, UiCoordinatesFollowTheResolution) {
+TEST_F(RenderTest, TheUiStaysInWindowPixelsAtALowerResolution) {
   Screen::SetResolution(270, 480);
   Frames(1);
-  UiPainter::Get().FillRect({0, 0, 135, 240}, Rgb(0x00FF00));  // the top-left quarter
+  UiPainter::Get().FillRect({0, 0, 270, 480}, Rgb(0x00FF00));  // the top-left quarter
   const Image image = Render();
   EXPECT_EQ(PixelAt(image, 260, 470), glm::ivec3(0, 255, 0));
   EXPECT_NE(PixelAt(image, 280, 490), glm::ivec3(0, 255, 0));
