@@ -4,9 +4,9 @@
 // The battlefield floor (4 by 9.6 world units) with obstacles in each lane; agents start
 // scattered over the player's half and walk to the enemy tower of their lane (three goals). An
 // agent that comes within reach of its tower is used up and leaves the crowd, as a unit does
-// on touching a tower, in both crowds alike. The timed part is the update of the first three
-// seconds of walking, when every agent is still on its way; a second, untimed run follows both
-// crowds to the end and counts the agents that arrived.
+// on touching a tower, in both crowds alike. The timed part is the update of seconds 1 to 4 of
+// the walk, once the crowd has spread from its spawn and while nearly every agent is still on
+// its way; a second, untimed run follows both crowds to the end and counts the arrivals.
 
 #include <DetourCrowd.h>
 #include <DetourNavMeshQuery.h>
@@ -28,7 +28,8 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kTimedFrames = 180;     // three seconds of walking
+constexpr int kSettleFrames = 60;     // the first second: the crowd spreads from its spawn
+constexpr int kTimedFrames = 180;     // the next three seconds of walking
 constexpr int kMaxFrames = 60 * 90;   // the end of the untimed run
 constexpr float kTowerReach = 0.25f;  // world units: close enough to touch the tower
 constexpr float kRadius = 0.05f;
@@ -186,7 +187,8 @@ class DetourRun {
   int arrived_ = 0;
 };
 
-// One iteration is one frame; every kTimedFrames frames the crowd starts over (untimed).
+// One iteration is one frame; every kTimedFrames frames the crowd starts over and settles
+// (untimed).
 template <class Run>
 void BM_Move(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
@@ -194,8 +196,14 @@ void BM_Move(benchmark::State& state) {
   int frame = kTimedFrames;
   for (auto _ : state) {
     if (frame == kTimedFrames) {
+      state.PauseTiming();
       run = std::make_unique<Run>(count);
+      for (int i = 0; i < kSettleFrames; ++i) {
+        run->Update();
+        run->Consume();
+      }
       frame = 0;
+      state.ResumeTiming();
     }
     const auto start = std::chrono::steady_clock::now();
     run->Update();
