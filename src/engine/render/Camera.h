@@ -26,8 +26,8 @@ class Camera : public Component {
   float farClip = 100.0f;
   Color skyTop = Rgb(0x5DB8F5);
   Color skyHorizon = Rgb(0xD8F0FF);
-  float fogStart = 14.0f;  // world units from the camera; the fog ends in the horizon colour
-  float fogEnd = 40.0f;
+  float fogStart = 22.0f;  // world units from the camera; the fog ends in the horizon colour
+  float fogEnd = 60.0f;
 
   static Camera* main();  // null when there is no active camera
 

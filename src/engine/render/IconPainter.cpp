@@ -204,7 +204,7 @@ IconPainter::Shape IconPainter::Heart(glm::vec2 center, float size) {
   const Shape point =
       Polygon({center + glm::vec2(-r * 1.85f, -r * 0.2f), center + glm::vec2(r * 1.85f, -r * 0.2f),
                center + glm::vec2(0.0f, r * 2.05f)});
-  return Grow(Union(lobes, point), 0.0f);
+  return Union(lobes, point);
 }
 
 IconPainter::Shape IconPainter::Union(Shape a, Shape b) {
