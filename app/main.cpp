@@ -10,6 +10,7 @@
 
 #include "engine/automation/Automation.h"
 #include "engine/automation/CommandLine.h"
+#include "engine/automation/WidgetCommands.h"
 #include "engine/core/Engine.h"
 #include "engine/core/LaunchOptions.h"
 #include "engine/log/Log.h"
@@ -18,6 +19,9 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/random/Random.h"
 #include "engine/resources/ResourceStore.h"
+#include "engine/services/Analytics.h"
+#include "engine/ui/Canvas.h"
+#include "game/battle/BattleAutomation.h"
 
 namespace {
 
@@ -31,7 +35,10 @@ constexpr int kExitNoDisplay = 2;  // the platform said why on standard error
 
 // Events are polled in the engine's first phase; EndFrame presents and paces (windowed).
 void RunOneFrame() {
-  engine::Engine::Get().RunFrame(engine::Platform::BeginFrame());
+  const float delta = engine::Platform::BeginFrame();
+  // Screens lay out in window pixels: the UI stays sharp whatever the 3D render scale.
+  engine::ui::Canvas::SetScreenSize(engine::Screen::windowWidth(), engine::Screen::windowHeight());
+  engine::Engine::Get().RunFrame(delta);
   engine::Platform::EndFrame();
 }
 
@@ -79,6 +86,14 @@ bool StartPlatform(const LaunchOptions& options) {
   return true;
 }
 
+// The automation acts on widgets, and on the lane buttons by their lane ("lane1").
+void RegisterAutomation() {
+  engine::Automation& automation = engine::Automation::Get();
+  automation.SetFrameRunner(RunOneFrame);
+  engine::WidgetCommands::Register(automation);
+  engine::WidgetCommands::SetTargetResolver(game::BattleAutomation::FindTarget);
+}
+
 void BuildMainScene() {
   if (engine::ResourceStore::Get().Instantiate(kMainScene) == nullptr) {
     engine::Log::Error(std::string("the main scene \"") + kMainScene +
@@ -101,6 +116,14 @@ int main(int argc, char** argv) {
   }
   LaunchOptions::SetCurrent(options);
 
+  if (options.analytics) {
+    // Prints what the analytics service stored in the save, one JSON object a line.
+    OpenSave(options);
+    engine::Analytics::PrintStored(std::cout);
+    engine::Prefs::Get().Close();
+    return 0;
+  }
+
   engine::Random::Seed(
       options.seed.value_or(options.headless ? kHeadlessSeed : std::random_device{}()));
   if (!options.assetsDir.empty()) engine::ResourceStore::Get().SetRoot(options.assetsDir);
@@ -108,7 +131,7 @@ int main(int argc, char** argv) {
 
   engine::Engine::Get().headless = options.headless;
   if (!StartPlatform(options)) return kExitNoDisplay;
-  engine::Automation::Get().SetFrameRunner(RunOneFrame);
+  RegisterAutomation();
 
   BuildMainScene();
   const int status = options.headless ? RunHeadless(options) : RunWindowed();

@@ -161,7 +161,7 @@ std::string CommandLine::Usage() {
   --autoplay               let the play bot play
   --levels N               number of levels for the play bot
   --report FILE            where the play bot writes its report
-  --analytics              log the events of the local analytics service
+  --analytics              print the stored analytics events as JSON lines and exit
   --help                   this text
 )";
 }

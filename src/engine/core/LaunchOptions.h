@@ -1,5 +1,5 @@
 // LaunchOptions: what the command line asked for, kept for the modules that read it later
-// (the platform's window size, the bot, screenshots, the services' analytics log).
+// (the platform's window size, the bot, screenshots, printing the stored analytics).
 //
 // app/main.cpp parses the command line (engine/automation/CommandLine.h) and stores the result
 // once with SetCurrent before anything starts; everyone else reads LaunchOptions::Current().
@@ -26,7 +26,7 @@ struct LaunchOptions {
   bool autoplay = false;         // --autoplay: the play bot plays
   int levels = 0;                // --levels N: levels for the bot to play, 0 its default
   std::filesystem::path report;  // --report FILE: where the bot writes its report
-  bool analytics = false;        // --analytics: the local analytics service logs events
+  bool analytics = false;        // --analytics: print the stored analytics events and exit
   bool help = false;             // --help
 
   float FrameDelta() const { return 1.0f / static_cast<float>(fps); }  // seconds

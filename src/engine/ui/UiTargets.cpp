@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/resources/ComponentRegistry.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -37,6 +38,10 @@ bool ParseTarget(const std::string& target, TargetName& out) {
 SceneObject* ActiveScreen(const std::string& name) {
   for (SceneObject* screen : ActiveScreens()) {
     if (screen->name() == name) return screen;
+  }
+  // A panel that is a canvas of its own (the rewarded video) stands at the root.
+  for (SceneObject* root : Scene::Current().roots()) {
+    if (root->name() == name && root->ActiveInHierarchy() && !root->IsDestroyed()) return root;
   }
   return nullptr;
 }

@@ -6,8 +6,9 @@
 //
 // A target "Screen.field" or "Screen.field[i]" names the active child "Screen" of the main
 // canvas, then the first component on it whose registered type has a reference field "field",
-// then the object that field (or its element i) names. A target without a dot is a path of
-// names from the main canvas ("MainMenu/Play").
+// then the object that field (or its element i) names. A screen that is a canvas of its own
+// (the rewarded-video panel) is found among the active root objects. A target without a dot is a
+// path of names from the main canvas ("MainMenu/Play").
 #pragma once
 
 #include <glm/glm.hpp>
