@@ -10,14 +10,16 @@ struct Slot {
   uint32_t generation = 1;
 };
 
+// Never destroyed: objects that live until the process ends release their handles from other
+// static destructors, in an order nothing controls.
 std::vector<Slot>& Slots() {
-  static std::vector<Slot> slots(1);  // slot 0 stays empty: the null handle
-  return slots;
+  static auto* slots = new std::vector<Slot>(1);  // slot 0 stays empty: the null handle
+  return *slots;
 }
 
 std::vector<uint32_t>& FreeSlots() {
-  static std::vector<uint32_t> free;
-  return free;
+  static auto* free = new std::vector<uint32_t>();
+  return *free;
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 namespace engine {
 
 Scene& Scene::Current() {
-  static Scene scene;
-  return scene;
+  // Never destroyed: the objects of a run end with the process, not with static destruction,
+  // where the services their callbacks reach may already be gone.
+  static Scene* scene = new Scene();
+  return *scene;
 }
 
 SceneObject* Scene::CreateObject(const std::string& name, SceneObject* parent) {
