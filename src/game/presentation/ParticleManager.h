@@ -1,13 +1,28 @@
-// ParticleManager: the game's visual effects, started by name ("Hit", "Explosion_Fire").
+// ParticleManager: the game's one-off visual effects, started by name.
 //
-// Minimal for now: it stands in the main scene as a service and takes the requests silently;
-// the effects are filled in with the effects module.
+//   ParticleManager::Instance()->StartParticle("Hit", unitPosition, 2.0f);
+//   ParticleManager::Instance()->StartParticle("Explosion_Fire", at, identity, 2.0f);
+//   ParticleManager::Instance()->StartParticle("Conffeti", at, 0.0f, &level->object());
+//
+// Each request is a routine of this service: one fixed step later it loads the template
+// "Prefabs/VFX/<name>" through the resource store's asynchronous load, makes a fresh copy (at the
+// top of the scene, or under the parent), places it, waits one more fixed step and then the
+// lifetime in scaled seconds, and destroys the copy. A lifetime of 0 leaves the copy in the
+// scene for good (until its parent goes). Since the routine belongs to this service, an effect
+// plays to its end even when the object that asked for it is destroyed in the same frame.
+// An unknown name shows nothing and tells the caller nothing; a copy that someone else
+// destroyed first is simply gone when its lifetime ends.
 #pragma once
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/routine/Routine.h"
+#include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "game/core/SingletonComponent.h"
 
@@ -15,13 +30,41 @@ namespace game {
 
 class ParticleManager : public SingletonComponent<ParticleManager> {
  public:
-  // An effect at a world position (and rotation, or under a parent), destroyed after `time`
-  // seconds (0: never).
+  // At a world position and rotation; destroyed after `time` scaled seconds (0: never).
   void StartParticle(const std::string& obj, glm::vec3 pos, glm::quat rot, float time);
+  // At a world position, keeping the template's rotation.
   void StartParticle(const std::string& obj, glm::vec3 pos, float time);
+  // Under `parent`, at a world position, keeping the template's rotation relative to it.
   void StartParticle(const std::string& obj, glm::vec3 pos, float time,
                      engine::SceneObject* parent);
+  // Under `parent`, where the template's own local pose puts it.
   void StartParticle(const std::string& obj, float time, engine::SceneObject* parent);
+
+  // Loads the template at `path` (the full resource path), waits one more fixed step and
+  // makes one copy under `parent` (or at the top of the scene when none was asked for), then
+  // calls `act` once with it, or with null when there is no such template. A parent that was
+  // asked for but is gone by then gets no copy: an orphan would never be cleaned up.
+  engine::Routine LoadParticle(std::string path, std::function<void(engine::SceneObject*)> act,
+                               engine::SceneObject* parent);
+
+  // Names of the effects placed since the last call, oldest first (the automation's report).
+  static std::vector<std::string> TakeStartedEffects();
+
+  void OnCreate() override;
+
+ private:
+  struct Request {
+    std::string name;
+    std::optional<glm::vec3> position;  // world
+    std::optional<glm::quat> rotation;  // world
+    float time = 0.0f;                  // scaled seconds; 0: never destroyed
+    engine::Ref<engine::SceneObject> parent;
+    bool wantsParent = false;
+  };
+  void Start(Request request);
+  engine::Routine _StartParticle(Request request);
+
+  static inline std::vector<std::string> started_;
 };
 
 }  // namespace game

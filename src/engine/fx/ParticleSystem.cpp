@@ -1,0 +1,387 @@
+#include "engine/fx/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+// A burst reads as {"time", "count", "countMax", "cycles", "interval"}; every key but "count"
+// may be left out.
+template <>
+struct FieldCodec<ParticleBurst> {
+  static bool Read(const Json& j, ParticleBurst& out, LoadContext& ctx) {
+    if (!j.is_object() || !j.contains("count")) {
+      return ctx.Error("expected a burst {\"time\": s, \"count\": n}"), false;
+    }
+    for (const auto& [key, value] : j.items()) {
+      bool ok = false;
+      if (key == "time") {
+        ok = FieldCodec<float>::Read(value, out.time, ctx);
+      } else if (key == "count") {
+        ok = FieldCodec<int>::Read(value, out.count, ctx);
+      } else if (key == "countMax") {
+        ok = FieldCodec<int>::Read(value, out.countMax, ctx);
+      } else if (key == "cycles") {
+        ok = FieldCodec<int>::Read(value, out.cycles, ctx);
+      } else if (key == "interval") {
+        ok = FieldCodec<float>::Read(value, out.interval, ctx);
+      } else {
+        return ctx.Error("unknown burst key \"" + key + "\""), false;
+      }
+      if (!ok) return false;
+    }
+    return true;
+  }
+};
+
+LANEFALL_ENUM(ParticleShape, {"point", ParticleShape::Point}, {"sphere", ParticleShape::Sphere},
+              {"hemisphere", ParticleShape::Hemisphere}, {"cone", ParticleShape::Cone});
+LANEFALL_ENUM(ParticleSpace, {"world", ParticleSpace::World}, {"local", ParticleSpace::Local});
+
+LANEFALL_COMPONENT(ParticleSystem, r.Field("duration", &ParticleSystem::duration)
+                                       .Field("loop", &ParticleSystem::loop)
+                                       .Field("playOnAwake", &ParticleSystem::playOnAwake)
+                                       .Field("startDelay", &ParticleSystem::startDelay)
+                                       .Field("maxParticles", &ParticleSystem::maxParticles)
+                                       .Field("seed", &ParticleSystem::seed)
+                                       .Field("rateOverTime", &ParticleSystem::rateOverTime)
+                                       .Field("bursts", &ParticleSystem::bursts)
+                                       .Field("shape", &ParticleSystem::shape)
+                                       .Field("radius", &ParticleSystem::radius)
+                                       .Field("coneAngle", &ParticleSystem::coneAngle)
+                                       .Field("startLifetime", &ParticleSystem::startLifetime)
+                                       .Field("startSpeed", &ParticleSystem::startSpeed)
+                                       .Field("startSize", &ParticleSystem::startSize)
+                                       .Field("startColors", &ParticleSystem::startColors)
+                                       .Field("startVelocity", &ParticleSystem::startVelocity)
+                                       .Field("gravity", &ParticleSystem::gravity)
+                                       .Field("drag", &ParticleSystem::drag)
+                                       .Field("colorOverLife", &ParticleSystem::colorOverLife)
+                                       .Field("sizeOverLife", &ParticleSystem::sizeOverLife)
+                                       .Field("aspect", &ParticleSystem::aspect)
+                                       .Field("flutter", &ParticleSystem::flutter)
+                                       .Field("mesh", &ParticleSystem::mesh)
+                                       .Field("lit", &ParticleSystem::lit)
+                                       .Field("billboard", &ParticleSystem::billboard)
+                                       .Field("space", &ParticleSystem::space));
+
+namespace {
+
+constexpr const char* kHolderName = "Particles";
+constexpr int kAnimateOrder = 70;      // after the tweens (50) and the animators (60)
+constexpr int kMaxCyclesPerStep = 64;  // a very short looping cycle catches up this far at most
+
+// Systems without a seed of their own take the next of this sequence when they start; it
+// starts over with the engine, so a replay gives every effect the same numbers.
+uint32_t NextAutomaticSeed() {
+  static uint32_t counter = [] {
+    Engine::Get().AddResetListener([] { counter = 0; });
+    return 0u;
+  }();
+  ++counter;
+  // Spread neighbouring counters apart (a multiplicative hash).
+  return counter * 2654435761u | 1u;
+}
+
+std::vector<ParticleSystem*>& Registry() {
+  static std::vector<ParticleSystem*> systems;
+  return systems;
+}
+
+void EnsureHook() {
+  static const bool added = [] {
+    Engine::Get().AddHook(Phase::Animate, kAnimateOrder, [] { ParticleSystem::AdvanceAll(); });
+    return true;
+  }();
+  (void)added;
+}
+
+}  // namespace
+
+void ParticleSystem::OnCreate() {
+  if (playOnAwake) Play();
+}
+
+void ParticleSystem::Play() {
+  Begin();
+  playing_ = true;
+}
+
+void ParticleSystem::Begin() {
+  time_ = 0.0f;
+  emitted_ = -1.0f;
+  rateCarry_ = 0.0f;
+  random_ = seed != 0 ? seed : NextAutomaticSeed();
+  if (maxParticles > 0) particles_.reserve(static_cast<size_t>(maxParticles));
+}
+
+void ParticleSystem::Stop(bool clear) {
+  playing_ = false;
+  if (clear) particles_.clear();
+  SyncRenderers();
+}
+
+void ParticleSystem::Emit(int count) {
+  for (int i = 0; i < count; ++i) Spawn();
+  SyncRenderers();
+}
+
+void ParticleSystem::OnEnable() {
+  EnsureHook();
+  if (registered_) return;
+  Registry().push_back(this);
+  registered_ = true;
+}
+
+void ParticleSystem::OnDisable() {
+  if (!registered_) return;
+  std::erase(Registry(), this);
+  registered_ = false;
+}
+
+ParticleSystem::~ParticleSystem() {
+  OnDisable();
+}
+
+void ParticleSystem::AdvanceAll() {
+  const float dt = Time::deltaTime();
+  // By index: a system's drawing adds renderers, never systems, but stay safe if one does.
+  for (size_t i = 0; i < Registry().size(); ++i) Registry()[i]->Simulate(dt);
+}
+
+void ParticleSystem::Simulate(float dt) {
+  Step(dt);
+  if (playing_) {
+    time_ += dt;
+    const float emissionTime = time_ - startDelay;
+    if (emissionTime >= 0.0f) {
+      const float from = emitted_;
+      EmitDue(from, emissionTime);
+      emitted_ = emissionTime;
+      if (!loop && emissionTime >= duration) playing_ = false;
+    }
+  }
+  SyncRenderers();
+}
+
+void ParticleSystem::Step(float dt) {
+  if (dt <= 0.0f) return;
+  const float keep = std::max(0.0f, 1.0f - drag * dt);
+  for (size_t i = 0; i < particles_.size();) {
+    Particle& p = particles_[i];
+    p.age += dt;
+    if (p.age >= p.lifetime) {
+      p = particles_.back();
+      particles_.pop_back();
+      continue;
+    }
+    p.velocity.y -= gravity * dt;
+    p.velocity *= keep;
+    p.position += p.velocity * dt;
+    ++i;
+  }
+}
+
+void ParticleSystem::EmitDue(float from, float to) {
+  if (duration <= 0.0f) {
+    if (from < 0.0f) EmitBurstsInCycle(-1.0f, 0.0f);
+    return;
+  }
+  // Rate: only while emitting (every cycle when looping, else the first).
+  const float rateFrom = std::max(from, 0.0f);
+  const float rateTo = loop ? to : std::min(to, duration);
+  if (rateOverTime > 0.0f && rateTo > rateFrom) {
+    rateCarry_ += rateOverTime * (rateTo - rateFrom);
+    while (rateCarry_ >= 1.0f) {
+      Spawn();
+      rateCarry_ -= 1.0f;
+    }
+  }
+  // Bursts: cycle by cycle over (from, to].
+  if (!loop) {
+    EmitBurstsInCycle(from, std::min(to, duration));
+    return;
+  }
+  const int first = from < 0.0f ? 0 : static_cast<int>(std::floor(from / duration));
+  const int last = std::min(static_cast<int>(std::floor(to / duration)), first + kMaxCyclesPerStep);
+  for (int cycle = first; cycle <= last; ++cycle) {
+    const float start = static_cast<float>(cycle) * duration;
+    const float localFrom = from < start ? -1.0f : from - start;
+    EmitBurstsInCycle(localFrom, std::min(to - start, duration));
+  }
+}
+
+void ParticleSystem::EmitBurstsInCycle(float from, float to) {
+  for (const ParticleBurst& burst : bursts) {
+    for (int cycle = 0; cycle < std::max(1, burst.cycles); ++cycle) {
+      const float at = burst.time + static_cast<float>(cycle) * burst.interval;
+      if (at <= from || at > to) continue;
+      int count = burst.count;
+      if (burst.countMax > burst.count) {
+        count +=
+            static_cast<int>(NextFloat() * static_cast<float>(burst.countMax - burst.count + 1));
+        count = std::min(count, burst.countMax);
+      }
+      for (int i = 0; i < count; ++i) Spawn();
+    }
+  }
+}
+
+void ParticleSystem::Spawn() {
+  if (static_cast<int>(particles_.size()) >= maxParticles) return;
+  Particle p;
+  const glm::vec3 direction = RandomDirection();
+  const glm::vec3 offset = shape == ParticleShape::Point ? glm::vec3(0.0f) : direction * radius;
+  const float speed = RandomRange(startSpeed);
+  if (space == ParticleSpace::World) {
+    const glm::quat rotation = transform().rotation();
+    p.position = transform().position() + rotation * offset;
+    p.velocity = rotation * direction * speed + startVelocity;
+  } else {
+    p.position = offset;
+    p.velocity = direction * speed + startVelocity;
+  }
+  p.lifetime = std::max(RandomRange(startLifetime), 1e-3f);
+  p.size = RandomRange(startSize);
+  if (!startColors.empty()) {
+    const auto pick = static_cast<size_t>(NextFloat() * static_cast<float>(startColors.size()));
+    p.color = startColors[std::min(pick, startColors.size() - 1)];
+  }
+  p.phase = NextFloat() * glm::two_pi<float>();
+  particles_.push_back(p);
+}
+
+glm::vec3 ParticleSystem::RandomDirection() {
+  switch (shape) {
+    case ParticleShape::Point:
+    case ParticleShape::Sphere:
+    case ParticleShape::Hemisphere: {
+      // Uniform over the sphere: height uniform in -1..1, angle uniform around.
+      float y = NextFloat() * 2.0f - 1.0f;
+      if (shape == ParticleShape::Hemisphere) y = std::abs(y);
+      const float angle = NextFloat() * glm::two_pi<float>();
+      const float r = std::sqrt(std::max(0.0f, 1.0f - y * y));
+      return {r * std::cos(angle), y, r * std::sin(angle)};
+    }
+    case ParticleShape::Cone: {
+      const float cosMax = std::cos(glm::radians(std::clamp(coneAngle, 0.0f, 180.0f)));
+      const float y = 1.0f - NextFloat() * (1.0f - cosMax);
+      const float angle = NextFloat() * glm::two_pi<float>();
+      const float r = std::sqrt(std::max(0.0f, 1.0f - y * y));
+      return {r * std::cos(angle), y, r * std::sin(angle)};
+    }
+  }
+  return {0.0f, 1.0f, 0.0f};
+}
+
+float ParticleSystem::RandomRange(glm::vec2 range) {
+  return range.x + (range.y - range.x) * NextFloat();
+}
+
+float ParticleSystem::NextFloat() {
+  // xorshift32: small, fast and the same everywhere.
+  random_ ^= random_ << 13;
+  random_ ^= random_ >> 17;
+  random_ ^= random_ << 5;
+  return static_cast<float>(random_ >> 8) / static_cast<float>(1u << 24);
+}
+
+glm::vec3 ParticleSystem::WorldPosition(const Particle& p) const {
+  return space == ParticleSpace::World ? p.position : transform().TransformPoint(p.position);
+}
+
+Color ParticleSystem::CurrentColor(const Particle& p) const {
+  return p.color * EvaluateColor(colorOverLife, p.age / p.lifetime);
+}
+
+float ParticleSystem::CurrentSize(const Particle& p) const {
+  return p.size * EvaluateCurve(sizeOverLife, p.age / p.lifetime);
+}
+
+namespace {
+
+template <class T>
+T EvaluateKeys(const std::vector<T>& keys, float t, T none) {
+  if (keys.empty()) return none;
+  if (keys.size() == 1) return keys.front();
+  const float scaled = std::clamp(t, 0.0f, 1.0f) * static_cast<float>(keys.size() - 1);
+  const size_t index = std::min(static_cast<size_t>(scaled), keys.size() - 2);
+  const float within = scaled - static_cast<float>(index);
+  return keys[index] + (keys[index + 1] - keys[index]) * within;
+}
+
+}  // namespace
+
+Color ParticleSystem::EvaluateColor(const std::vector<Color>& keys, float t) {
+  return EvaluateKeys(keys, t, Color(1.0f));
+}
+
+float ParticleSystem::EvaluateCurve(const std::vector<float>& keys, float t) {
+  return EvaluateKeys(keys, t, 1.0f);
+}
+
+void ParticleSystem::EnsureHolder() {
+  if (holder_) return;
+  renderers_.clear();  // they went with the old holder
+  SceneObject* holder = Scene::Current().CreateObject(kHolderName, &object());
+  holder->SetLayer(object().layer());
+  holder_ = holder;
+  holderShown_ = true;
+}
+
+void ParticleSystem::SyncRenderers() {
+  if (particles_.empty() && !holder_) return;
+  EnsureHolder();
+  SceneObject& holder = *holder_;
+  const bool show = !particles_.empty();
+  if (show != holderShown_) {
+    holder.SetActive(show);
+    holderShown_ = show;
+  }
+  if (!show) return;
+
+  // Face the camera: the plane's up (its face) turns towards the viewer.
+  const Camera* camera = billboard ? Camera::main() : nullptr;
+  const glm::quat facing =
+      camera != nullptr ? camera->transform().rotation() *
+                              glm::angleAxis(glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f))
+                        : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  holder.transform().SetRotation(facing);
+
+  while (renderers_.size() < particles_.size()) {
+    MeshRenderer* r = holder.AddComponent<MeshRenderer>();
+    r->mesh = mesh;
+    r->lit = lit;
+    renderers_.push_back(r);
+  }
+  for (size_t i = 0; i < renderers_.size(); ++i) {
+    MeshRenderer* r = renderers_[i].get();
+    if (r == nullptr) continue;
+    if (i >= particles_.size()) {
+      r->alpha = 0.0f;  // not drawn
+      continue;
+    }
+    const Particle& p = particles_[i];
+    glm::vec3 size = aspect * CurrentSize(p);
+    if (flutter != 0.0f) {
+      size.x *= std::abs(std::cos(p.phase + glm::two_pi<float>() * flutter * p.age));
+    }
+    r->mesh = mesh;
+    r->lit = lit;
+    r->alpha = 1.0f;
+    r->color = CurrentColor(p);
+    r->size = size;
+    r->offset = holder.transform().InverseTransformPoint(WorldPosition(p));
+  }
+}
+
+}  // namespace engine

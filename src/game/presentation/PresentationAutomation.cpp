@@ -1,0 +1,98 @@
+#include "game/presentation/PresentationAutomation.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/input/Input.h"
+#include "engine/time/Time.h"
+#include "game/presentation/ParticleManager.h"
+
+namespace game {
+
+using engine::Automation;
+using engine::OrderedJson;
+
+namespace {
+
+bool ReadNumber(const std::string& word, float& out) {
+  const char* end = word.data() + word.size();
+  const auto result = std::from_chars(word.data(), end, out);
+  return result.ec == std::errc() && result.ptr == end && std::isfinite(out);
+}
+
+OrderedJson Names(const std::vector<std::string>& names) {
+  OrderedJson list = OrderedJson::array();
+  for (const std::string& name : names) list.push_back(name);
+  return list;
+}
+
+// A pointer id that no finger holds now.
+int FreePointerId() {
+  const engine::Input& input = engine::Input::Get();
+  int id = 0;
+  while (input.FindPointer(id) != nullptr) ++id;
+  return id;
+}
+
+}  // namespace
+
+void PresentationAutomation::Register() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  Automation& automation = Automation::Get();
+  automation.AddSinceSection("sfx",
+                             [] { return Names(engine::AudioMixer::Get().TakePlayedClips()); });
+  automation.AddSinceSection("particles",
+                             [] { return Names(ParticleManager::TakeStartedEffects()); });
+  automation.AddCommand("drag", Drag);
+  automation.AddCommand("scroll", Scroll);
+}
+
+std::optional<OrderedJson> PresentationAutomation::Drag(const engine::ScriptArgs& args) {
+  float v[5];
+  const bool valid =
+      args.words.size() == 5 &&
+      std::all_of(args.words.begin(), args.words.end(),
+                  [&v, i = 0](const std::string& w) mutable { return ReadNumber(w, v[i++]); });
+  if (!valid || v[4] < 0.0f) {
+    return Automation::Error("drag takes X0 Y0 X1 Y1 S: screen pixels and seconds (S >= 0)");
+  }
+  const glm::vec2 from(v[0], v[1]);
+  const glm::vec2 to(v[2], v[3]);
+  const float seconds = v[4];
+  engine::Input& input = engine::Input::Get();
+  Automation& automation = Automation::Get();
+  const int id = FreePointerId();
+
+  // The press gets a frame of its own, so the first move is seen as a move.
+  input.InjectPointer(id, engine::PointerPhase::Began, from);
+  automation.RunFrames(1);
+  // One position a frame, where the real clock says the finger is by now.
+  const double start = engine::Time::unscaledTime();
+  for (float progress = 0.0f; progress < 1.0f && !automation.Finished();) {
+    const double elapsed = engine::Time::unscaledTime() - start;
+    progress = seconds > 0.0f ? std::min(1.0f, static_cast<float>(elapsed / seconds)) : 1.0f;
+    input.InjectPointer(id, engine::PointerPhase::Moved, glm::mix(from, to, progress));
+    automation.RunFrames(1);
+  }
+  input.InjectPointer(id, engine::PointerPhase::Ended, to);
+  automation.RunFrames(1);
+  return std::nullopt;
+}
+
+std::optional<OrderedJson> PresentationAutomation::Scroll(const engine::ScriptArgs& args) {
+  float steps = 0.0f;
+  if (args.words.size() != 1 || !ReadNumber(args.words[0], steps)) {
+    return Automation::Error("scroll takes V: wheel steps");
+  }
+  engine::Input::Get().InjectWheel(steps);
+  return std::nullopt;
+}
+
+}  // namespace game

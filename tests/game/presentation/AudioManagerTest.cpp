@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PresentationFixture.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/resources/ResourceStore.h"
+#include "game/core/Const.h"
+#include "game/presentation/AudioManager.h"
+
+namespace {
+
+using engine::AudioMixer;
+using game::AudioManager;
+using game::SFX;
+namespace fs = std::filesystem;
+
+class AudioManagerTest : public presentation_test::PresentationFixture {
+ protected:
+  void SetUp() override {
+    PresentationFixture::SetUp();
+    engine::ResourceStore::Get().SetRoot(LANEFALL_ASSETS_DIR);  // the game's own clips
+    MakeServices();
+    audio = scene().CreateObject("AudioManager")->AddComponent<AudioManager>();
+  }
+  void TearDown() override {
+    if (!scratch.empty()) fs::remove_all(scratch);
+    PresentationFixture::TearDown();
+  }
+
+  // Runs the preload as the start-up sequence does, to its end.
+  void Preload() {
+    bool done = false;
+    audio->StartRoutine([](AudioManager* a, bool& flag) -> engine::Routine {
+      co_await a->Preload();
+      flag = true;
+    }(audio, done));
+    ASSERT_TRUE(FramesUntil([&] { return done; }));
+  }
+
+  // An assets folder holding only the named clips of the game.
+  void UseAssetsWith(const std::vector<std::string>& files) {
+    scratch = fs::temp_directory_path() / ("lanefall_audio_" + std::to_string(::getpid()));
+    fs::create_directories(scratch / "Audio" / "SFX");
+    for (const std::string& file : files) {
+      fs::copy_file(fs::path(LANEFALL_ASSETS_DIR) / "Audio" / "SFX" / file,
+                    scratch / "Audio" / "SFX" / file);
+    }
+    engine::ResourceStore::Get().SetRoot(scratch);
+  }
+
+  AudioManager* audio = nullptr;
+  fs::path scratch;
+};
+
+TEST(AudioManagerNames, EffectNamesFollowTheEnumerationAndStopAtTheHero) {
+  const std::vector<std::string> expected = {"Accept",       "BuyButton", "Coin",     "Decline",
+                                             "Win",          "Lose",      "Multiply", "Spawn",
+                                             "Finish_Cheer", "Ready",     "Go"};
+  for (int tag = 0; tag < static_cast<int>(expected.size()); ++tag) {
+    EXPECT_EQ(AudioManager::SBSFX(tag), expected[static_cast<size_t>(tag)]) << tag;
+  }
+  for (int tag : {static_cast<int>(SFX::HERO), 12, -1, 1000}) {
+    EXPECT_EQ(AudioManager::SBSFX(tag), "") << tag;
+  }
+}
+
+TEST_F(AudioManagerTest, PreloadFillsEveryNamedEffectAndTheMusicAndStopsAtTheHero) {
+  Preload();
+  ASSERT_EQ(audio->SFXClip.size(), static_cast<size_t>(game::Const::TOTAL_SFX));
+  for (int i = 0; i < static_cast<int>(SFX::HERO); ++i) {
+    ASSERT_NE(audio->SFXClip[static_cast<size_t>(i)], nullptr) << i;
+    EXPECT_EQ(audio->SFXClip[static_cast<size_t>(i)]->path(),
+              game::Const::SFX_PATH + AudioManager::SBSFX(i));
+  }
+  EXPECT_EQ(audio->SFXClip[static_cast<size_t>(SFX::HERO)], nullptr);
+  ASSERT_EQ(audio->BGMClip.size(), 1u);
+  ASSERT_NE(audio->BGMClip[0], nullptr);
+  EXPECT_EQ(audio->BGMClip[0]->path(), "Audio/SFX/WaterStream_Loop");
+  EXPECT_FALSE(LoggedContaining("may not be found"));
+}
+
+TEST_F(AudioManagerTest, PreloadAddsTheEffectsSourceThenTheMusicSourceNeitherPlayingOnAwake) {
+  Preload();
+  const auto sources = audio->object().GetComponents<engine::AudioSource>();
+  ASSERT_EQ(sources.size(), 2u);
+  EXPECT_EQ(sources[0], audio->audioSourceSFX.get());
+  EXPECT_EQ(sources[1], audio->audioSourceBGM.get());
+  EXPECT_FALSE(sources[0]->playOnAwake);
+  EXPECT_FALSE(sources[1]->playOnAwake);
+  EXPECT_TRUE(AudioMixer::Get().TakePlayedClips().empty());
+}
+
+TEST_F(AudioManagerTest, ClipsLoadOneAfterAnother) {
+  bool done = false;
+  audio->StartRoutine([](AudioManager* a, bool& flag) -> engine::Routine {
+    co_await a->Preload();
+    flag = true;
+  }(audio, done));
+  // Each load takes at least two fixed steps; watch the slots fill in order, one at a time.
+  size_t filledBefore = 0;
+  while (!done) {
+    Frames(1);
+    size_t filled = 0;
+    while (filled < audio->SFXClip.size() && audio->SFXClip[filled] != nullptr) ++filled;
+    for (size_t i = filled; i < audio->SFXClip.size(); ++i) {
+      EXPECT_EQ(audio->SFXClip[i], nullptr) << "slot " << i << " filled out of order";
+    }
+    EXPECT_LE(filled, filledBefore + 1);
+    filledBefore = filled;
+  }
+}
+
+TEST_F(AudioManagerTest, AMissingClipLeavesItsSlotEmptyAndTheRestStillLoad) {
+  UseAssetsWith({"Accept.wav", "Coin.wav", "Go.wav", "WaterStream_Loop.wav"});
+  Preload();
+  EXPECT_NE(audio->SFXClip[static_cast<size_t>(SFX::ACCEPT)], nullptr);
+  EXPECT_EQ(audio->SFXClip[static_cast<size_t>(SFX::BUY)], nullptr);
+  EXPECT_NE(audio->SFXClip[static_cast<size_t>(SFX::COIN)], nullptr);
+  EXPECT_NE(audio->SFXClip[static_cast<size_t>(SFX::GO)], nullptr);
+  EXPECT_NE(audio->BGMClip[0], nullptr);
+  EXPECT_TRUE(LoggedContaining("This Path: Audio/SFX/BuyButton may not be found"));
+  audio->PlaySFX(SFX::BUY);  // silent, no error
+  EXPECT_TRUE(AudioMixer::Get().TakePlayedClips().empty());
+}
+
+TEST_F(AudioManagerTest, BeforeThePreloadNothingPlaysAndNothingBreaks) {
+  audio->PlaySFX(SFX::ACCEPT);
+  audio->PlayBGM(game::BGM::BGM);
+  audio->MuteSound(true);
+  EXPECT_TRUE(AudioMixer::Get().TakePlayedClips().empty());
+  EXPECT_FALSE(gm->Sound());
+}
+
+TEST_F(AudioManagerTest, EffectsPlayAsOverlappingOneShotsAndTheHeroIsSilent) {
+  Preload();
+  audio->PlayBGM(game::BGM::BGM);
+  AudioMixer::Get().TakePlayedClips();
+  audio->PlaySFX(SFX::COIN);
+  audio->PlaySFX(SFX::COIN);
+  audio->PlaySFX(SFX::HERO);
+  audio->PlaySFX(SFX::SPAWN);
+  EXPECT_EQ(AudioMixer::Get().TakePlayedClips(),
+            (std::vector<std::string>{"Coin", "Coin", "Spawn"}));
+  EXPECT_TRUE(audio->audioSourceBGM->isPlaying());  // the effects leave the music alone
+}
+
+TEST_F(AudioManagerTest, PlayBGMLoopsTheTrackAndRestartsItWhenCalledAgain) {
+  Preload();
+  audio->PlayBGM(game::BGM::BGM);
+  EXPECT_TRUE(audio->audioSourceBGM->loop);
+  EXPECT_EQ(audio->audioSourceBGM->clip, audio->BGMClip[0]);
+  Frames(30);
+  audio->PlayBGM(game::BGM::BGM);
+  EXPECT_EQ(AudioMixer::Get().TakePlayedClips(),
+            (std::vector<std::string>{"WaterStream_Loop", "WaterStream_Loop"}));
+  EXPECT_TRUE(audio->audioSourceBGM->isPlaying());
+}
+
+TEST_F(AudioManagerTest, PlayBGMAfterTheMusicSourceWasDestroyedDoesNothing) {
+  Preload();
+  engine::Destroy(audio->audioSourceBGM.get());
+  Frames(1);
+  audio->PlayBGM(game::BGM::BGM);
+  EXPECT_TRUE(AudioMixer::Get().TakePlayedClips().empty());
+}
+
+TEST_F(AudioManagerTest, MuteSoundCoversBothSourcesAndStoresTheInverse) {
+  Preload();
+  audio->PlayBGM(game::BGM::BGM);
+  audio->MuteSound(true);
+  EXPECT_TRUE(audio->audioSourceSFX->mute);
+  EXPECT_TRUE(audio->audioSourceBGM->mute);
+  EXPECT_FALSE(gm->Sound());
+  AudioMixer::Get().TakePlayedClips();
+  audio->PlaySFX(SFX::ACCEPT);  // muted: sounds nowhere
+  EXPECT_TRUE(AudioMixer::Get().TakePlayedClips().empty());
+
+  audio->MuteSound(false);
+  EXPECT_FALSE(audio->audioSourceSFX->mute);
+  EXPECT_FALSE(audio->audioSourceBGM->mute);
+  EXPECT_TRUE(gm->Sound());
+  audio->PlaySFX(SFX::ACCEPT);
+  EXPECT_EQ(AudioMixer::Get().TakePlayedClips(), std::vector<std::string>{"Accept"});
+}
+
+TEST_F(AudioManagerTest, MuteBGMOnlyStoresTheSettingAndTheMusicPlaysOn) {
+  Preload();
+  audio->PlayBGM(game::BGM::BGM);
+  audio->MuteBGM(true);
+  EXPECT_FALSE(gm->BGM());
+  EXPECT_FALSE(audio->audioSourceBGM->mute);
+  EXPECT_TRUE(audio->audioSourceBGM->isPlaying());
+  EXPECT_TRUE(gm->Sound());
+  audio->MuteBGM(false);
+  EXPECT_TRUE(gm->BGM());
+}
+
+}  // namespace
