@@ -323,9 +323,29 @@ void ContactWorld::FindSmallPairs() {
           for (uint32_t c = 0; c < found; ++c) {
             const uint32_t m = candidates_[c];
             const GridEntry& b = gridEntries_[m];
-            if ((a.isBox | b.isBox) && !Touch(a.index, b.index)) continue;
-            RecordPair(a.index, a.generation, gridBefore_[k], b.index, b.generation,
-                       gridBefore_[m]);
+            if (a.isBox | b.isBox) {
+              if (Touch(a.index, b.index)) {
+                RecordPair(a.index, a.generation, gridBefore_[k], b.index, b.generation,
+                           gridBefore_[m]);
+              }
+              continue;
+            }
+            // Two spheres, the common case, with the previous step's test inline.
+            ++touchingCount_;
+            const Snapshot& x = gridBefore_[k];
+            const Snapshot& y = gridBefore_[m];
+            const glm::vec3 d = glm::vec3(x.sphere) - glm::vec3(y.sphere);
+            const float reach = x.sphere.w + y.sphere.w;
+            const bool touched = x.state == kSphereState && y.state == kSphereState &&
+                                 x.generation == a.generation && y.generation == b.generation &&
+                                 (x.layerBit & y.mask) && (y.layerBit & x.mask) &&
+                                 glm::dot(d, d) <= reach * reach;
+            if (touched) continue;
+            if (a.index < b.index) {
+              begins_.push_back({{a.index, a.generation}, {b.index, b.generation}});
+            } else {
+              begins_.push_back({{b.index, b.generation}, {a.index, a.generation}});
+            }
           }
         }
       }

@@ -134,6 +134,7 @@ class ContactWorld {
     uint32_t state;  // kAbsent, or the shape plus one
   };
   static constexpr uint32_t kAbsent = 0;
+  static constexpr uint32_t kSphereState = static_cast<uint32_t>(VolumeShape::Sphere) + 1;
 
   Volume* Find(VolumeId id);
   const Volume* Find(VolumeId id) const;
