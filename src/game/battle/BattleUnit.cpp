@@ -6,7 +6,6 @@
 #include "engine/contacts/TriggerVolume.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/scene/Scene.h"
-#include "game/core/GameManager.h"
 #include "game/presentation/ParticleManager.h"
 
 namespace game {
@@ -76,21 +75,6 @@ void BattleUnit::Vanish(const std::string& effect) {
 
 bool BattleUnit::HasPassed(int gate) const {
   return std::find(instanceID.begin(), instanceID.end(), gate) != instanceID.end();
-}
-
-bool BattleUnit::IsGameplay() {
-  const GameManager* gm = GameManager::Instance();
-  return gm && gm->IsGameplay;
-}
-
-bool BattleUnit::IsTutorial() {
-  const GameManager* gm = GameManager::Instance();
-  return gm && gm->Tutorial();
-}
-
-bool BattleUnit::IsWinLevel() {
-  const GameManager* gm = GameManager::Instance();
-  return gm && gm->IsWin;
 }
 
 }  // namespace game

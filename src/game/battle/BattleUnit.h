@@ -64,10 +64,6 @@ class BattleUnit : public engine::Component {
   void Vanish(const std::string& effect);  // the effect at the unit, then it is removed
   // Whether `gate` is already in instanceID.
   bool HasPassed(int gate) const;
-  // The play state that the end-of-level reaction waits for.
-  static bool IsGameplay();
-  static bool IsTutorial();
-  static bool IsWinLevel();
 };
 
 // Registers the fields every unit class shares.

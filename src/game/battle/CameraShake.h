@@ -1,7 +1,8 @@
 // CameraShake: the battle's camera shakes when towers and bases are destroyed.
 //
-// Each is a shake-position tween on the main camera's transform (the game manager's `cam`
-// object) with vibrato 10, randomness 90, no snapping and fading out.
+// Each is a shake-position tween on the main camera's transform, with vibrato 10, randomness
+// 90, no snapping and fading out. The camera stands on a child of the rig (CameraMovement), so a
+// shake never fights the rig's moves; the game and lose poses end a shake that still runs.
 #pragma once
 
 namespace game {

@@ -17,11 +17,12 @@ namespace game {
 LANEFALL_COMPONENT(Character, AddUnitFields(r).Field("canMultiply", &Character::canMultiply));
 
 void Character::OnFrame() {
-  if (IsTutorial() || IsGameplay()) return;
+  const GameManager* gm = GameManager::Instance();
+  if (gm == nullptr || gm->Tutorial() || gm->IsGameplay) return;
   StopWalking();
   if (isWin) return;
   isWin = true;
-  if (IsWinLevel()) {
+  if (gm->IsWin) {
     PlayWin();
   } else {
     Vanish("Hit");

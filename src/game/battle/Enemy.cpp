@@ -4,17 +4,19 @@
 #include "engine/scene/Scene.h"
 #include "game/battle/Base.h"
 #include "game/battle/Tower.h"
+#include "game/core/GameManager.h"
 
 namespace game {
 
 LANEFALL_COMPONENT(Enemy, AddUnitFields(r));
 
 void Enemy::OnFrame() {
-  if (IsGameplay()) return;
+  const GameManager* gm = GameManager::Instance();
+  if (gm == nullptr || gm->IsGameplay) return;
   StopWalking();
   if (isWin) return;
   isWin = true;
-  if (!IsWinLevel()) {
+  if (!gm->IsWin) {
     PlayWin();
   } else {
     Vanish("HitEnemy");

@@ -31,11 +31,12 @@ void Hero::OnFirstFrame() {
 }
 
 void Hero::OnFrame() {
-  if (IsGameplay()) return;
+  const GameManager* gm = GameManager::Instance();
+  if (gm == nullptr || gm->IsGameplay) return;
   StopWalking();
   if (isWin) return;
   isWin = true;
-  if (IsWinLevel()) {
+  if (gm->IsWin) {
     PlayWin();
   } else {
     Vanish("Hit");
