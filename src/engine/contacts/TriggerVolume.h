@@ -17,12 +17,11 @@
 #include <glm/vec3.hpp>
 #include <vector>
 
+#include "engine/contacts/ContactWorld.h"  // LayerBit, kAllLayers
 #include "engine/contacts/VolumeId.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
-
-class ContactWorld;
 
 class TriggerVolume : public Component {
  public:
