@@ -27,17 +27,17 @@ constexpr double kLoseWithin = 120.0;           // game seconds with no lane pre
 constexpr int kIdleLooks = 130;                 // one `state` a second, past the limit
 constexpr const char* kProcessTimeout = "600";  // a hung game ends the test instead of CI
 
-struct Run {
+struct GameRun {
   int status = -1;
   std::string out;
 };
 
 // Runs the game with `arguments`, standard error into `log`.
-Run Game(const std::string& arguments, const fs::path& log) {
+GameRun Game(const std::string& arguments, const fs::path& log) {
   const std::string command = std::string("SDL_AUDIODRIVER=dummy timeout ") + kProcessTimeout +
                               " '" + LANEFALL_BINARY + "' --headless " + arguments + " 2>'" +
                               log.string() + "'";
-  Run run;
+  GameRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   char buffer[1 << 16];
@@ -110,12 +110,12 @@ class LevelValidationTest : public ::testing::Test {
 
     const std::string save = " --save-dir " + Quoted(dir / "save");
     IdleOutcome outcome;
-    const Run first = Game("--script " + Quoted(dir / "setup.txt") + save, dir / "setup.log");
+    const GameRun first = Game("--script " + Quoted(dir / "setup.txt") + save, dir / "setup.log");
     if (first.status != 0) {
       outcome.problem = "the setup failed: " + first.out + Tail(dir / "setup.log");
       return outcome;
     }
-    const Run run = Game("--script " + Quoted(dir / "idle.txt") + save, dir / "idle.log");
+    const GameRun run = Game("--script " + Quoted(dir / "idle.txt") + save, dir / "idle.log");
     std::istringstream lines(run.out);
     double start = 0.0;
     for (std::string line; std::getline(lines, line);) {
@@ -137,13 +137,13 @@ class LevelValidationTest : public ::testing::Test {
   }
 
   static fs::path dir_;
-  static Run botRun_;
+  static GameRun botRun_;
   static Json report_;
   static std::string botLog_;
 };
 
 fs::path LevelValidationTest::dir_;
-Run LevelValidationTest::botRun_;
+GameRun LevelValidationTest::botRun_;
 Json LevelValidationTest::report_;
 std::string LevelValidationTest::botLog_;
 
@@ -180,7 +180,9 @@ TEST_F(LevelValidationTest, EveryLevelIsLostWithinTwoMinutesWhenNoLaneIsPressed)
     EXPECT_TRUE(outcome.started);
     if (!outcome.started) continue;
     EXPECT_TRUE(outcome.lost) << "still playing or won after " << kIdleLooks << " s";
-    if (outcome.lost) EXPECT_LE(outcome.gameTime, kLoseWithin);
+    if (outcome.lost) {
+      EXPECT_LE(outcome.gameTime, kLoseWithin);
+    }
   }
 }
 
