@@ -82,8 +82,12 @@ class UIManager : public SingletonComponent<UIManager> {
   bool IsBlocking() const;  // the input blocker is shown
   bool StartUpDone() const { return startUpDone; }
 
+  void OnCreate() override;
   void OnFirstFrame() override;
   void OnFrame() override;
+
+ protected:
+  void OnServiceDestroy() override;
 
  private:
   engine::Routine _StartUp();
@@ -97,6 +101,7 @@ class UIManager : public SingletonComponent<UIManager> {
 
   bool startUpDone = false;
   bool pauseReady = false;  // the pause screen's Init has run
+  int visibilityListener = 0;
 };
 
 }  // namespace game

@@ -14,6 +14,7 @@ namespace game {
 LANEFALL_COMPONENT(UITutorial, r.Field("tutorCount", &UITutorial::tutorCount)
                                    .Field("tutor1", &UITutorial::tutor1)
                                    .Field("tutor2", &UITutorial::tutor2)
+                                   .Field("next", &UITutorial::next)
                                    .Field("spawnLeft", &UITutorial::spawnLeft)
                                    .Field("spawnMid", &UITutorial::spawnMid)
                                    .Field("spawnRight", &UITutorial::spawnRight));

@@ -23,7 +23,7 @@ class UITutorial : public engine::Component {
   int32_t tutorCount = 0;                   // first steps completed
   engine::Ref<engine::SceneObject> tutor1;  // shown when the overlay opens
   engine::Ref<engine::SceneObject> tutor2;  // hidden when the overlay opens
-  engine::Ref<engine::ui::Button> next;     // the overlay's own button
+  engine::Ref<engine::ui::Button> next;     // the overlay's own button (taken at the start)
   engine::Ref<engine::ui::Button> spawnLeft, spawnMid, spawnRight;
 
   static constexpr float kSecondHintDelay = 1.0f;  // scaled seconds

@@ -1,0 +1,253 @@
+// The screens of the built game, driven headless by scripts as a player would drive them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+struct ScriptRun {
+  int status = -1;
+  std::vector<Json> lines;  // one JSON object per printing command
+  std::string log;
+  // The `state` snapshots, in order.
+  std::vector<Json> States() const {
+    std::vector<Json> out;
+    for (const Json& line : lines) {
+      if (line.contains("frame")) out.push_back(line);
+    }
+    return out;
+  }
+  std::vector<Json> Errors() const {
+    std::vector<Json> out;
+    for (const Json& line : lines) {
+      if (line.contains("error")) out.push_back(line);
+    }
+    return out;
+  }
+};
+
+bool Shows(const Json& state, const std::string& screen) {
+  const Json& screens = state["screens"];
+  return std::find(screens.begin(), screens.end(), screen) != screens.end();
+}
+
+class ScreensEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("lanefall_screens_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the game headless on `script`, keeping the save between runs of one test.
+  ScriptRun Play(const std::string& script) {
+    const fs::path scriptFile = dir_ / "script.txt";
+    std::ofstream(scriptFile) << script;
+    const fs::path logFile = dir_ / "stderr.txt";
+    const std::string command = std::string("SDL_AUDIODRIVER=dummy '") + LANEFALL_BINARY +
+                                "' --headless --seed 1 --save-dir '" + (dir_ / "save").string() +
+                                "' --script '" + scriptFile.string() + "' 2>'" + logFile.string() +
+                                "'";
+    ScriptRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    std::string out;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+      Json parsed = Json::parse(line, nullptr, false);
+      EXPECT_FALSE(parsed.is_discarded()) << "not JSON: " << line;
+      run.lines.push_back(parsed);
+    }
+    std::ifstream log(logFile);
+    run.log.assign(std::istreambuf_iterator<char>(log), {});
+    return run;
+  }
+
+  // The first start up to the menu, with a name.
+  static constexpr const char* kFirstStart =
+      "wait 5\n"
+      "tap InputName.inputField\n"
+      "type Ann\n"
+      "tap InputName.accept\n"
+      "wait 1\n";
+
+  fs::path dir_;
+};
+
+TEST_F(ScreensEndToEndTest, AFirstStartEndsOnTheNameEntryWithTheMenuStateUnapplied) {
+  const ScriptRun run = Play("state\nwait 5\nstate\nquit\n");
+  const std::vector<Json> states = run.States();
+  ASSERT_EQ(states.size(), 2u) << run.log;
+  const Json& loading = states[0];
+  EXPECT_EQ(loading["currState"], "MENU");
+  EXPECT_EQ(loading["screens"], Json::array());  // the loading screen comes at the first frames
+  const Json& after = states[1];
+  EXPECT_EQ(after["currState"], "MENU");
+  EXPECT_TRUE(Shows(after, "InputName"));
+  EXPECT_FALSE(Shows(after, "MainMenu"));
+  EXPECT_EQ(after["blocker"], false);
+  EXPECT_EQ(after["gm"]["FirstOpen"], true);
+  EXPECT_TRUE(run.Errors().empty());
+}
+
+TEST_F(ScreensEndToEndTest, AnEmptyNameKeepsTheEntryOpenAndANameLeadsToTheMenu) {
+  const ScriptRun run = Play(
+      "wait 5\n"
+      "tap InputName.accept\n"
+      "wait 0.5\n"
+      "state\n"
+      "tap InputName.inputField\n"
+      "type  Ann \n"
+      "tap InputName.accept\n"
+      "wait 1\n"
+      "state\n"
+      "text MainMenu.money\n"
+      "quit\n");
+  const std::vector<Json> states = run.States();
+  ASSERT_EQ(states.size(), 2u) << run.log;
+  EXPECT_TRUE(Shows(states[0], "InputName"));
+  EXPECT_EQ(states[0]["gm"]["FirstOpen"], true);
+  EXPECT_TRUE(Shows(states[1], "MainMenu"));
+  EXPECT_FALSE(Shows(states[1], "InputName"));
+  EXPECT_EQ(states[1]["currState"], "MENU");
+  EXPECT_EQ(states[1]["gm"]["FirstOpen"], false);
+  EXPECT_EQ(states[1]["gm"]["PlayerName"], "Ann");
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines.back()["text"], "100");
+}
+
+TEST_F(ScreensEndToEndTest, ALaterStartGoesStraightToTheMenu) {
+  Play(std::string(kFirstStart) + "quit\n");
+  const ScriptRun run = Play("wait 3\nstate\nwait 1.6\nstate\nquit\n");
+  const std::vector<Json> states = run.States();
+  ASSERT_EQ(states.size(), 2u) << run.log;
+  EXPECT_FALSE(Shows(states[0], "MainMenu"));  // not before the loading screen fades
+  EXPECT_TRUE(Shows(states[1], "MainMenu"));
+  EXPECT_FALSE(Shows(states[1], "InputName"));
+}
+
+TEST_F(ScreensEndToEndTest, EscapeOpensAndClosesTheLeaveScreenAndWaitsForTheBlocker) {
+  const ScriptRun run = Play(std::string(kFirstStart) +
+                             "key escape\n"
+                             "wait 0.6\n"
+                             "state\n"
+                             "key escape\n"
+                             "wait 0.6\n"
+                             "state\n"
+                             "key escape\n"
+                             "wait 0.6\n"
+                             "tap Leave.cancel\n"
+                             "key escape\n"
+                             "frames 2\n"
+                             "state\n"
+                             "wait 0.6\n"
+                             "state\n"
+                             "quit\n");
+  const std::vector<Json> states = run.States();
+  ASSERT_EQ(states.size(), 4u) << run.log;
+  EXPECT_EQ(states[0]["currState"], "LEAVE");
+  EXPECT_TRUE(Shows(states[0], "Leave"));
+  EXPECT_EQ(states[1]["currState"], "MENU");
+  EXPECT_FALSE(Shows(states[1], "Leave"));
+  // Cancel pressed: the menu state is pending behind the blocker, so escape does nothing.
+  EXPECT_EQ(states[2]["blocker"], true);
+  EXPECT_EQ(states[2]["currState"], "LEAVE");
+  EXPECT_EQ(states[3]["currState"], "MENU");
+  EXPECT_FALSE(Shows(states[3], "Leave"));
+  EXPECT_EQ(states[3]["blocker"], false);
+  if (states[3]["since"].contains("vibrations")) {
+    // One press of cancel and nothing from the swallowed escape.
+    EXPECT_EQ(states[2]["since"]["vibrations"].size() + states[3]["since"]["vibrations"].size(),
+              1u);
+  }
+}
+
+TEST_F(ScreensEndToEndTest, PlayLeadsThroughThePreparationAndTheCountdownToTheTutorial) {
+  const ScriptRun run = Play(std::string(kFirstStart) +
+                             "tap MainMenu.play\n"
+                             "wait 0.5\n"
+                             "state\n"
+                             "tap PrepScreen.battle\n"
+                             "wait 0.5\n"
+                             "state\n"
+                             "wait 2\n"
+                             "state\n"
+                             "tap Tutorial.spawnMid\n"
+                             "wait 1.3\n"
+                             "state\n"
+                             "tap Tutorial.next\n"
+                             "wait 0.5\n"
+                             "state\n"
+                             "quit\n");
+  const std::vector<Json> states = run.States();
+  ASSERT_EQ(states.size(), 5u) << run.log;
+  EXPECT_EQ(states[0]["currState"], "PREPSCREEN");
+  EXPECT_TRUE(Shows(states[0], "PrepScreen"));
+  EXPECT_FALSE(Shows(states[0], "MainMenu"));
+  EXPECT_EQ(states[1]["currState"], "BATTLE");
+  EXPECT_TRUE(Shows(states[1], "Battle"));
+  EXPECT_EQ(states[2]["currState"], "TUTORIAL");
+  EXPECT_TRUE(Shows(states[2], "Tutorial"));
+  EXPECT_FALSE(Shows(states[2], "Battle"));
+  EXPECT_EQ(states[2]["gm"]["IsGameplay"], false);
+  EXPECT_EQ(states[3]["timeScale"], 0.0);  // the second hint is read with time stopped
+  EXPECT_EQ(states[4]["currState"], "INGAME");
+  EXPECT_TRUE(Shows(states[4], "Gameplay"));
+  EXPECT_FALSE(Shows(states[4], "Tutorial"));
+  EXPECT_EQ(states[4]["timeScale"], 1.0);
+  EXPECT_EQ(states[4]["gm"]["IsGameplay"], true);
+  EXPECT_EQ(states[4]["gm"]["Tutorial"], false);
+}
+
+TEST_F(ScreensEndToEndTest, AFullExperienceBarEndsAReloadOnTheLevelUpScreen) {
+  const ScriptRun run = Play(std::string(kFirstStart) +
+                             "set gm.PlayerExp 5000\n"
+                             "set gm.Money 1000\n"
+                             "tap MainMenu.settings\n"
+                             "wait 0.5\n"
+                             "tap Settings.level16\n"
+                             "wait 2\n"
+                             "state\n"
+                             "text LevelUp.reward\n"
+                             "text LevelUp.level\n"
+                             "tap LevelUp.claim\n"
+                             "wait 2\n"
+                             "state\n"
+                             "text MainMenu.money\n"
+                             "quit\n");
+  const std::vector<Json> states = run.States();
+  ASSERT_EQ(states.size(), 2u) << run.log;
+  EXPECT_EQ(states[0]["currState"], "LEVELUP");
+  EXPECT_TRUE(Shows(states[0], "LevelUp"));
+  EXPECT_EQ(states[0]["gm"]["Level"], 16);
+  EXPECT_EQ(states[0]["gm"]["PlayerExp"], 0);
+  EXPECT_EQ(states[0]["gm"]["PlayerLevel"], 2);
+  EXPECT_EQ(states[1]["currState"], "MENU");
+  EXPECT_EQ(states[1]["gm"]["Money"], 3000);  // the level-1 reward, 2000
+  std::vector<std::string> texts;
+  for (const Json& line : run.lines) {
+    if (line.contains("text")) texts.push_back(line["text"]);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"2K", "2", "3000"}));
+}
+
+}  // namespace
