@@ -90,6 +90,21 @@ class ScreensEndToEndTest : public ::testing::Test {
       "tap InputName.accept\n"
       "wait 1\n";
 
+  // From a first start into play, through the tutorial of the first level.
+  static std::string ToPlay() {
+    return std::string(kFirstStart) +
+           "tap MainMenu.play\n"
+           "wait 0.5\n"
+           "tap PrepScreen.battle\n"
+           "wait 2.5\n"
+           "tap Tutorial.spawnMid\n"
+           "wait 1.3\n"
+           "tap Tutorial.next\n"
+           "wait 0.5\n";
+  }
+  // Holding the middle lane wins the first level; its screen comes 5 s after the fall.
+  static constexpr const char* kWinFirstLevel = "hold lane1 15\nwait 6\n";
+
   fs::path dir_;
 };
 
@@ -248,6 +263,125 @@ TEST_F(ScreensEndToEndTest, AFullExperienceBarEndsAReloadOnTheLevelUpScreen) {
     if (line.contains("text")) texts.push_back(line["text"]);
   }
   EXPECT_EQ(texts, (std::vector<std::string>{"2K", "2", "3000"}));
+}
+
+TEST_F(ScreensEndToEndTest, AWinPaysItsRewardWithSixCoinsAndFadesBackToTheMenu) {
+  const ScriptRun run = Play(ToPlay() + kWinFirstLevel +
+                             "state\n"
+                             "tap Win.cont\n"
+                             "state\n"
+                             "wait 1.2\n"
+                             "state\n"
+                             "wait 2\n"
+                             "state\n"
+                             "quit\n");
+  const std::vector<Json> states = run.States();
+  ASSERT_EQ(states.size(), 4u) << run.log;
+  const Json& won = states[0];
+  EXPECT_EQ(won["currState"], "WIN");
+  EXPECT_TRUE(Shows(won, "Win"));
+  EXPECT_FALSE(Shows(won, "Gameplay"));
+  EXPECT_EQ(won["gm"]["Level"], 2);  // advanced before the screen came
+  const int reward = won["gm"]["TempMoney"];
+  EXPECT_GT(reward, 0);
+  EXPECT_EQ(states[1]["blocker"], true);  // coins in flight: no second press
+  EXPECT_EQ(states[2]["gm"]["Money"], 100 + reward);
+  EXPECT_EQ(states[3]["currState"], "MENU");
+  EXPECT_TRUE(Shows(states[3], "MainMenu"));
+  EXPECT_FALSE(Shows(states[3], "Win"));
+  EXPECT_FALSE(Shows(states[3], "Transition"));
+  EXPECT_EQ(states[3]["blocker"], false);
+}
+
+TEST_F(ScreensEndToEndTest, AWinThatFillsTheExperienceBarEndsOnTheLevelUpScreen) {
+  const ScriptRun run = Play(ToPlay() + "set gm.PlayerExp 4000\n" + kWinFirstLevel +
+                             "tap Win.cont\n"
+                             "wait 3\n"
+                             "state\n"
+                             "tap LevelUp.claim\n"
+                             "wait 2\n"
+                             "state\n"
+                             "quit\n");
+  const std::vector<Json> states = run.States();
+  ASSERT_EQ(states.size(), 2u) << run.log;
+  EXPECT_EQ(states[0]["currState"], "LEVELUP");
+  EXPECT_TRUE(Shows(states[0], "LevelUp"));
+  EXPECT_EQ(states[0]["gm"]["PlayerLevel"], 2);
+  EXPECT_EQ(states[0]["gm"]["PlayerExp"], 0);
+  EXPECT_EQ(states[1]["currState"], "MENU");
+  EXPECT_EQ(states[1]["gm"]["Money"].get<int>() - states[0]["gm"]["Money"].get<int>(), 2000);
+}
+
+TEST_F(ScreensEndToEndTest, ALossPaysFiftyAndFadesBackToTheMenu) {
+  const ScriptRun run = Play(ToPlay() +
+                             "wait 110\n"
+                             "state\n"
+                             "text Lose.reward\n"
+                             "tap Lose.cont\n"
+                             "wait 1.2\n"
+                             "state\n"
+                             "wait 2\n"
+                             "state\n"
+                             "quit\n");
+  const std::vector<Json> states = run.States();
+  ASSERT_EQ(states.size(), 3u) << run.log;
+  EXPECT_EQ(states[0]["currState"], "LOSE");
+  EXPECT_TRUE(Shows(states[0], "Lose"));
+  EXPECT_EQ(states[0]["gm"]["Level"], 1);
+  EXPECT_EQ(states[1]["gm"]["Money"], 150);
+  EXPECT_EQ(states[2]["currState"], "MENU");
+  EXPECT_FALSE(Shows(states[2], "Lose"));
+  ASSERT_GE(run.lines.size(), 2u);
+  EXPECT_EQ(run.lines[1]["text"], "50");
+}
+
+TEST_F(ScreensEndToEndTest, ThePauseStopsPlayUntilItsCountdownEnds) {
+  const ScriptRun run = Play(ToPlay() +
+                             "tap Gameplay.pause\n"
+                             "wait 0.5\n"
+                             "state\n"
+                             "tap Pause.resume\n"
+                             "wait 2\n"
+                             "state\n"
+                             "wait 2\n"
+                             "state\n"
+                             "quit\n");
+  const std::vector<Json> states = run.States();
+  ASSERT_EQ(states.size(), 3u) << run.log;
+  EXPECT_TRUE(Shows(states[0], "Pause"));
+  EXPECT_EQ(states[0]["timeScale"], 0.0);
+  EXPECT_EQ(states[0]["currState"], "INGAME");
+  EXPECT_TRUE(Shows(states[1], "Pause"));  // counting down, time still stopped
+  EXPECT_EQ(states[1]["timeScale"], 0.0);
+  EXPECT_FALSE(Shows(states[2], "Pause"));
+  EXPECT_EQ(states[2]["timeScale"], 1.0);
+  EXPECT_EQ(states[2]["currState"], "INGAME");
+  EXPECT_TRUE(Shows(states[2], "Gameplay"));
+}
+
+TEST_F(ScreensEndToEndTest, HidingTheAppDuringPlayOpensThePauseAndShowingItKeepsItStopped) {
+  const ScriptRun run = Play(ToPlay() +
+                             "set visible false\n"
+                             "frames 2\n"
+                             "state\n"
+                             "set visible true\n"
+                             "wait 1\n"
+                             "state\n"
+                             "tap Pause.home\n"
+                             "wait 2.5\n"
+                             "state\n"
+                             "quit\n");
+  const std::vector<Json> states = run.States();
+  ASSERT_EQ(states.size(), 3u) << run.log;
+  EXPECT_TRUE(Shows(states[0], "Pause"));
+  EXPECT_EQ(states[0]["timeScale"], 0.0);
+  EXPECT_TRUE(Shows(states[1], "Pause"));
+  EXPECT_EQ(states[1]["timeScale"], 0.0);
+  // Home abandons the level through the fade and closes the pause on the menu.
+  EXPECT_EQ(states[2]["currState"], "MENU");
+  EXPECT_FALSE(Shows(states[2], "Pause"));
+  EXPECT_EQ(states[2]["timeScale"], 1.0);
+  EXPECT_EQ(states[2]["gm"]["IsGameplay"], false);
 }
 
 }  // namespace
