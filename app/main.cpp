@@ -22,6 +22,7 @@
 #include "engine/services/Analytics.h"
 #include "engine/ui/Canvas.h"
 #include "game/battle/BattleAutomation.h"
+#include "game/bot/PlayBot.h"
 
 namespace {
 
@@ -56,11 +57,8 @@ int RunScript(const LaunchOptions& options) {
 int RunHeadless(const LaunchOptions& options) {
   if (!options.script.empty()) return RunScript(options);
   engine::Automation& automation = engine::Automation::Get();
-  if (options.autoplay) {
-    while (!automation.Finished()) automation.RunFrames(1);
-  } else {
-    automation.RunFrames(kUnscriptedFrames);
-  }
+  if (options.autoplay) return game::PlayBot::Run(options);
+  automation.RunFrames(kUnscriptedFrames);
   return 0;
 }
 
