@@ -6,15 +6,19 @@
 #include "engine/contacts/TriggerVolume.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/scene/Scene.h"
+#include "engine/time/Time.h"
 #include "game/presentation/ParticleManager.h"
 
 namespace game {
 
-namespace Wait = engine::Wait;
-
 void BattleUnit::OnFirstFrame() {
   col = GetComponent<engine::TriggerVolume>();
-  CheckTower = StartRoutine(_CheckTower());
+  CheckTower = {true, engine::Time::time()};
+}
+
+void BattleUnit::OnFrame() {
+  _CheckTower();
+  EndOfLevel();
 }
 
 void BattleUnit::Activate(BattleUnit& chara, int colInstanceID) {
@@ -35,16 +39,19 @@ void BattleUnit::WalkToTower() {
   agent->SetDestination(destination->transform().position());
 }
 
-engine::Routine BattleUnit::_CheckTower() {
-  while (target) co_await Wait::Seconds(kCheckInterval);
+void BattleUnit::_CheckTower() {
+  if (!CheckTower.running || engine::Time::time() < CheckTower.nextAt) return;
+  if (target) {
+    CheckTower.nextAt = engine::Time::time() + kCheckInterval;
+    return;
+  }
   // The target tower has fallen: on to the base.
+  CheckTower.running = false;
   if (enemyBase && agent) agent->SetDestination(enemyBase->transform().position());
 }
 
 void BattleUnit::StopCheckTower() {
-  if (CheckTower.IsNull()) return;
-  StopRoutine(CheckTower);
-  CheckTower = {};
+  CheckTower.running = false;
 }
 
 void BattleUnit::StopWalking() {

@@ -1,10 +1,13 @@
 // BattleUnit: what every unit on the battlefield shares (Character, Hero, Enemy).
 //
 // A unit walks over the navigation mesh to its `target` (a tower object) and, once that has
-// been removed, to its `enemyBase`: a routine polls the target every second of scaled time and
-// redirects the unit. Its contact volume decides what it does when it touches something (each
-// unit class has its own rules). Units carry no state that survives the level: they are
-// parented under the level controller and go with the level.
+// been removed, to its `enemyBase`: the target check looks at the target in the unit's first
+// frame and then once every second of scaled time, and redirects the unit when it is gone. The
+// check is driven by the unit's own frame rather than by a routine per unit: removing any
+// component makes the scheduler look through every running routine, which thousands of unit
+// routines would turn into the largest cost of a battle frame. Its contact volume decides what it
+// does when it touches something (each unit class has its own rules). Units carry no state that
+// survives the level: they are parented under the level controller and go with the level.
 //
 // Content fields (on Character, Hero and Enemy):
 //   "animator"   {"ref": path}: the Animator that plays "Win" at the end of a level
@@ -23,7 +26,6 @@
 #include "engine/contacts/TriggerVolume.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/resources/ComponentRegistry.h"
-#include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -38,10 +40,16 @@ class BattleUnit : public engine::Component {
   engine::Ref<engine::TriggerVolume> col;
   std::vector<int> instanceID;  // the gates (volume instance ids) this unit has passed
   bool isWin = false;           // the end-of-level reaction has run
-  engine::RoutineHandle CheckTower;
+  struct TargetCheck {
+    bool running = false;
+    double nextAt = 0.0;  // scaled clock of the next look
+  };
+  TargetCheck CheckTower;
 
   // Before the first frame: takes the unit's own contact volume and starts the target check.
   void OnFirstFrame() override;
+  // Every frame: the target check, then the end-of-level reaction of the unit's class.
+  void OnFrame() override;
 
   // Heads for `target` if it is present, else for `enemyBase`; with neither it stands.
   void WalkToTower();
@@ -55,7 +63,11 @@ class BattleUnit : public engine::Component {
   // records the gate, switches the agent and the volume on, fills in a missing target and base
   // from this unit, walks and activates the object.
   void Activate(BattleUnit& chara, int colInstanceID);
-  engine::Routine _CheckTower();
+  // The end-of-level reaction, every frame (each unit class has its own).
+  virtual void EndOfLevel() = 0;
+  // One step of the target check: while the target stands it looks again a second later; once
+  // the target is gone the unit heads for `enemyBase` and the check ends.
+  void _CheckTower();
   void StopCheckTower();
   void StopWalking();                               // halts the agent and zeroes its velocity
   void StartEffect(const std::string& name) const;  // at this unit

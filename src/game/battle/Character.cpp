@@ -16,7 +16,7 @@ namespace game {
 
 LANEFALL_COMPONENT(Character, AddUnitFields(r).Field("canMultiply", &Character::canMultiply));
 
-void Character::OnFrame() {
+void Character::EndOfLevel() {
   const GameManager* gm = GameManager::Instance();
   if (gm == nullptr || gm->Tutorial() || gm->IsGameplay) return;
   StopWalking();

@@ -30,7 +30,6 @@ class Character : public BattleUnit {
  public:
   bool canMultiply = false;
 
-  void OnFrame() override;  // the end-of-level reaction
   void OnContact(engine::TriggerVolume& other) override;
 
   // Starts `chara` (this unit or a fresh clone) walking; a non-zero gate id is recorded.
@@ -42,6 +41,9 @@ class Character : public BattleUnit {
   static constexpr int kDamage = 10;
   static constexpr int kScorePerEnemy = 10;
   static constexpr int kExpPerEnemy = 1;
+
+ protected:
+  void EndOfLevel() override;
 
  private:
   void OnGate(engine::TriggerVolume& gate);

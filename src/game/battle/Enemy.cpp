@@ -10,7 +10,7 @@ namespace game {
 
 LANEFALL_COMPONENT(Enemy, AddUnitFields(r));
 
-void Enemy::OnFrame() {
+void Enemy::EndOfLevel() {
   const GameManager* gm = GameManager::Instance();
   if (gm == nullptr || gm->IsGameplay) return;
   StopWalking();

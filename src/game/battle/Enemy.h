@@ -20,12 +20,14 @@ namespace game {
 
 class Enemy : public BattleUnit {
  public:
-  void OnFrame() override;  // the end-of-level reaction
   void OnContact(engine::TriggerVolume& other) override;
 
   void ActiveCharacter(Enemy& chara, int colInstanceID);
 
   static constexpr int kDamage = 10;
+
+ protected:
+  void EndOfLevel() override;
 };
 
 }  // namespace game

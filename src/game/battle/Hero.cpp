@@ -30,7 +30,7 @@ void Hero::OnFirstFrame() {
   BattleUnit::OnFirstFrame();
 }
 
-void Hero::OnFrame() {
+void Hero::EndOfLevel() {
   const GameManager* gm = GameManager::Instance();
   if (gm == nullptr || gm->IsGameplay) return;
   StopWalking();

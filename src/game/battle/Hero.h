@@ -32,7 +32,6 @@ class Hero : public BattleUnit {
   int heroID = 0;
 
   void OnFirstFrame() override;  // fresh health, then the shared set-up
-  void OnFrame() override;       // the end-of-level reaction
   void OnContact(engine::TriggerVolume& other) override;
 
   void ActiveCharacter(Hero& chara, int colInstanceID);
@@ -44,6 +43,9 @@ class Hero : public BattleUnit {
   static inline const std::string kCloneTemplatePrefix = "Prefabs/Char/Heroes_0";
   static constexpr int kDamage = 25;
   static constexpr float kFightCost = 10.0f;  // health lost per enemy unit removed
+
+ protected:
+  void EndOfLevel() override;
 
  private:
   void OnGate(engine::TriggerVolume& gate);

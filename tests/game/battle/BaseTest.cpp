@@ -141,10 +141,14 @@ TEST_F(BaseTest, TheWinTimeline) {
   EXPECT_FALSE(a);
   EXPECT_FALSE(theirBase);
   EXPECT_TRUE(ours);  // a won level keeps the player's towers
+  // The tower that fell before, then the other one and the base; the confetti stays.
+  EXPECT_EQ(Effects(), (std::vector<std::string>{"Explosion_Fire", "Explosion_Fire",
+                                                 "Explosion_Fire", "Conffeti"}));
   EXPECT_EQ(engine::Vibration::TakeRequests(), std::vector<int>{100});
   EXPECT_EQ(gm->Level(), 1);
   Seconds(4.0f);  // five seconds after the fall the level advances with the win screen
   EXPECT_EQ(gm->Level(), 2);
+  EXPECT_EQ(CountInLevel("Conffeti"), 1);  // until the next level replaces this one
 }
 
 }  // namespace

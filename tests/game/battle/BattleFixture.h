@@ -35,6 +35,7 @@ class BattleFixture : public testing_support::EngineFixture {
     engine::ResourceStore::Get().SetRoot(LANEFALL_TESTS_DIR "/game/battle/assets");
     engine::Random::Seed(1);
     MakeServices();
+    game::ParticleManager::TakeStartedEffects();  // none left over from an earlier test
   }
   void TearDown() override {
     engine::ResourceStore::Get().SetRoot(LANEFALL_ASSETS_DIR);
@@ -198,6 +199,12 @@ class BattleFixture : public testing_support::EngineFixture {
   void StartPlay() {
     gm->SetTutorial(false);
     gm->IsGameplay = true;
+  }
+
+  // The effects placed so far: an effect shows a few fixed steps after it was asked for.
+  std::vector<std::string> Effects() {
+    Frames(8);
+    return game::ParticleManager::TakeStartedEffects();
   }
 
   // Runs frames until `seconds` of scaled time have passed (frames of 1/60 s).

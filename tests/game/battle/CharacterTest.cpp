@@ -97,6 +97,7 @@ TEST_F(CharacterTest, MeetingAnEnemyTradesBothAndScores) {
   EXPECT_EQ(gm->TempScore, 10);
   EXPECT_EQ(gm->TempExp, 1);
   EXPECT_EQ(hud->score->text, "10");
+  EXPECT_EQ(Effects(), (std::vector<std::string>{"Hit", "HitEnemy"}));
 }
 
 TEST_F(CharacterTest, AnEnemyTowerTakesTenAndUsesTheUnitUp) {
@@ -107,6 +108,7 @@ TEST_F(CharacterTest, AnEnemyTowerTakesTenAndUsesTheUnitUp) {
   Frames(2);
   EXPECT_FLOAT_EQ(tower->health, 290.0f);
   EXPECT_FALSE(ref);
+  EXPECT_EQ(Effects(), std::vector<std::string>{"Hit"});
 }
 
 TEST_F(CharacterTest, TheEnemyBaseTakesTenOnlyDuringPlay) {
@@ -147,6 +149,7 @@ TEST_F(CharacterTest, ALostLevelRemovesEveryUnit) {
   gm->IsWin = false;
   Frames(1);
   EXPECT_EQ(CountLive<Character>(), 0);
+  EXPECT_EQ(Effects(), (std::vector<std::string>{"Hit", "Hit"}));
 }
 
 TEST_F(CharacterTest, AWonLevelStopsEveryUnitAndPlaysWin) {

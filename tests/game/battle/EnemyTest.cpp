@@ -68,6 +68,7 @@ TEST_F(EnemyTest, AWonLevelRemovesEveryEnemy) {
   gm->IsWin = true;
   Frames(1);
   EXPECT_EQ(CountLive<Enemy>(), 0);
+  EXPECT_EQ(Effects(), (std::vector<std::string>{"HitEnemy", "HitEnemy"}));
 }
 
 TEST_F(EnemyTest, ALostLevelStopsThemPlayingWin) {

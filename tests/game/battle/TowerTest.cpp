@@ -296,7 +296,7 @@ TEST_F(TowerTest, FiftyHitsBringALevelOneTowerDown) {
   tower->TakeDamage(10);  // a second unit in the same step: the tower has already fallen
   EXPECT_TRUE(engine::Vibration::TakeRequests().empty());
   engine::Ref<Tower> ref(tower);
-  Frames(1);
+  EXPECT_EQ(Effects(), std::vector<std::string>{"Explosion_Fire"});  // one explosion
   EXPECT_FALSE(ref);
   EXPECT_FALSE(level->towers[0]);
 }
