@@ -1,0 +1,107 @@
+// The committed stages are exactly what the level generator writes, and the difficulty curve
+// keeps its promises: the enemy grows from one tower to three, every lane has a gate, and the
+// upgrades the curve counts on only ever grow.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "../../../../tools/LevelDesign.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tools::levels;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+TEST(LevelGeneratorTest, CommittedStagesMatchTheGenerator) {
+  const fs::path dir = fs::path(LANEFALL_ASSETS_DIR) / kStageDir;
+  for (int level = 1; level <= kLevelCount; ++level) {
+    const fs::path path = dir / StageFileName(level);
+    ASSERT_TRUE(fs::exists(path)) << path;
+    EXPECT_EQ(ReadText(path), StageText(level))
+        << StageFileName(level) << " is out of date: run gen_levels and commit the result";
+  }
+}
+
+TEST(LevelGeneratorTest, GeneratingTwiceGivesTheSameText) {
+  for (int level : {1, 17, 50}) EXPECT_EQ(StageText(level), StageText(level));
+}
+
+TEST(LevelGeneratorTest, EnemyTowersGrowFromOneToThree) {
+  struct Case {
+    int level;
+    size_t towers;
+  };
+  for (const Case& c : {Case{1, 1}, Case{3, 1}, Case{4, 2}, Case{10, 2}, Case{11, 3}, Case{13, 2},
+                        Case{14, 3}, Case{50, 3}}) {
+    EXPECT_EQ(PlanLevel(c.level).enemyTowers.size(), c.towers) << "level " << c.level;
+  }
+}
+
+TEST(LevelGeneratorTest, EveryLevelIsWellFormed) {
+  for (int level = 1; level <= kLevelCount; ++level) {
+    const LevelPlan plan = PlanLevel(level);
+    int previousLane = -1;
+    for (const EnemyTowerPlan& tower : plan.enemyTowers) {
+      EXPECT_GT(tower.lane, previousLane) << "level " << level << ": towers left to right";
+      previousLane = tower.lane;
+      EXPECT_GE(tower.spawnWave, 3) << "level " << level;
+      EXPECT_GE(tower.spawnTimer, 0.5) << "level " << level;
+    }
+    for (const LanePlan& lane : plan.lanes) {
+      EXPECT_GE(lane.gates[0].factor, 0) << "level " << level << ": every lane has a first gate";
+      for (const GatePlan& gate : lane.gates) {
+        EXPECT_LE(gate.factor, 6) << "level " << level;
+        if (gate.sway) {
+          EXPECT_GT(gate.duration, 0.0) << "level " << level;
+        }
+      }
+    }
+    EXPECT_EQ(plan.ourBaseHealth, 1000) << "level " << level << ": the base shows a full bar";
+    EXPECT_GE(plan.enemyBaseHealth, 500) << "level " << level;
+  }
+}
+
+TEST(LevelGeneratorTest, TheFirstLevelIsGentle) {
+  const LevelPlan plan = PlanLevel(1);
+  ASSERT_EQ(plan.enemyTowers.size(), 1u);
+  EXPECT_EQ(plan.enemyTowers[0].lane, 1);
+  for (const LanePlan& lane : plan.lanes) {
+    EXPECT_EQ(lane.gates[0].factor, 2);
+    EXPECT_FALSE(lane.gates[0].sway);
+    EXPECT_LT(lane.gates[1].factor, 0);
+    EXPECT_TRUE(lane.hazards.empty());
+  }
+}
+
+TEST(LevelGeneratorTest, ExpectedUpgradesStartAtOneAndNeverShrink) {
+  Upgrades previous = ExpectedUpgrades(1);
+  EXPECT_EQ(previous.left + previous.mid + previous.right + previous.hero, 4);
+  for (int level = 2; level <= kLevelCount; ++level) {
+    const Upgrades u = ExpectedUpgrades(level);
+    EXPECT_GE(u.left, previous.left);
+    EXPECT_GE(u.mid, previous.mid);
+    EXPECT_GE(u.right, previous.right);
+    EXPECT_GE(u.hero, previous.hero);
+    previous = u;
+  }
+  EXPECT_GT(previous.left + previous.mid + previous.right + previous.hero, 8)
+      << "by the last level the rewards have bought upgrades";
+}
+
+TEST(LevelGeneratorTest, FormatKeepsShortThingsOnOneLine) {
+  const Json value = {{"name", "A"},
+                      {"transform", {{"position", Json::array({0.1, -0.0, 2.0})}}},
+                      {"list", Json::array({1, 2})}};
+  EXPECT_EQ(FormatTemplate(value),
+            "{\"name\": \"A\", \"transform\": {\"position\": [0.1, 0, 2]}, \"list\": [1, 2]}\n");
+}
+
+}  // namespace
