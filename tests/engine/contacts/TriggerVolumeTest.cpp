@@ -119,14 +119,17 @@ TEST_F(TriggerVolumeTest, DestroyedObjectTakesPartUntilTheEndOfItsFrame) {
   Unit unit = AddUnit("Unit", {0, 0, 0});
   AddUnit("First", {0.05f, 0, 0});
   Unit second = AddUnit("Second", {-0.05f, 0, 0});
+  // The unit's own log goes with it at the end of the frame: keep a copy here.
+  std::vector<std::string> unitSeen;
   unit.log->react = [&](TriggerVolume& other) {
+    unitSeen.push_back(other.object().name());
     if (other.object().name() == "First") {
       Destroy(&other.object());
       Destroy(unit.object);
     }
   };
   Step();
-  EXPECT_EQ(unit.log->seen, (std::vector<std::string>{"First", "Second"}));
+  EXPECT_EQ(unitSeen, (std::vector<std::string>{"First", "Second"}));
   EXPECT_EQ(second.log->seen, std::vector<std::string>{"Unit"});
   EXPECT_EQ(Contacts::ActiveVolumeCount(), 1u) << "both are gone after their frame";
 
