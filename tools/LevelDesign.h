@@ -9,17 +9,21 @@
 // generator test checks that the committed stages still match.
 //
 // The curve, in short:
-//   - enemy towers: one on levels 1-3, two on levels 4-10, then three, with a two-tower level
-//     every fourth level (13, 17, ...) whose towers send bigger waves;
-//   - enemy waves: sized so that a player who never presses a lane loses well inside two
-//     minutes (the pressure grows with the level and with the tower health the player's
-//     upgrades add); the waves grow from 3 to 11 units and the pauses stretch with them;
-//   - gates: x2 in every lane on level 1; later one lane is strong (two rows, higher factors)
-//     but guarded by hazards, one is steady, and one is weak (low factors, later an x0 gate);
-//     gates start to sway on level 3 and sway faster later;
-//   - hazards: sweeping rollers from level 8, spiked blocks from level 12, fast rollers from 21;
+//   - enemy towers: one (middle lane) on levels 1-3, two on levels 4-10, then three, with a
+//     two-tower level every fourth level (13, 17, ...) whose towers send bigger waves;
+//   - enemy waves: each tower sends the same stream, sized by a small model of the battle so
+//     that a player who never presses a lane loses after TargetLossSeconds (90 s on level 1,
+//     60 s on level 50) with the towers that the expected upgrades give; the waves grow from 3
+//     units (level 1) to 15 (level 50) and the pauses stretch with them;
+//   - gates: x2 in every lane on level 1; then one strong lane (two rows, the highest factors,
+//     guarded by a roller from level 8), one steady lane and one weak lane (x1 and, from level
+//     11, x0 gates); gates start to sway on level 3 and sweep faster as the levels go on;
+//   - hazards: rollers that sweep across a lane (a third of the units that walk through fall),
+//     spiked blocks at one side of a lane from level 12, fast rollers from level 28;
 //   - bases: the player's base always has 1000 (a full bar); the enemy base has 500 on levels
-//     1-5 (the game's own rule) and grows from 600 on level 6 to 1480 on level 50.
+//     1-5 (the game's own rule), then 600 on level 6 and 10 more each level (1040 on level 50).
+// A unit that a gate clones is not cloned again by later gates (the clone templates have
+// canMultiply off), so a lane with gates x2 and x3 turns one unit into 1 + 2 + 3 = 6.
 // Level n is balanced for the upgrades that ExpectedUpgrades(n) estimates a player has bought
 // by then from the rewards of the levels before it.
 //
@@ -172,8 +176,8 @@ class Rng {
   uint64_t state_;
 };
 
-inline double Round3(double v) {
-  const double r = std::round(v * 1000.0) / 1000.0;
+inline double Round4(double v) {
+  const double r = std::round(v * 10000.0) / 10000.0;
   return r == 0.0 ? 0.0 : r;  // no "-0"
 }
 inline double RoundTo(double v, double step) {
@@ -188,7 +192,7 @@ inline double Progress(int level, int from, int to) {
 }
 
 inline Json Vec3(double x, double y, double z) {
-  return Json::array({Round3(x), Round3(y), Round3(z)});
+  return Json::array({Round4(x), Round4(y), Round4(z)});
 }
 inline Json Ref(const std::string& path) {
   return Json{{"ref", path}};
@@ -526,7 +530,7 @@ inline Json EnemyTower(size_t index, const LevelPlan& plan) {
                 {"enemyTower", detail::Ref(std::string("/Towers/") + kTowerNames[l])},
                 {"enemyBase", detail::Ref("/OurBase")},
                 {"spawnWave", t.spawnWave},
-                {"spawnTimer", detail::Round3(t.spawnTimer)},
+                {"spawnTimer", detail::Round4(t.spawnTimer)},
                 {"fillHp", detail::Ref("Display/HpFill")},
                 {"hp", detail::Ref("Display/Hp")}};
   return Json{
@@ -561,6 +565,60 @@ inline Json OurBase(const LevelPlan& plan) {
                                 Nested("Prefabs/Battle/BaseDisplay", "Display")})}};
 }
 
+// The enemy base's display is written into each stage: the base shows its health only when it
+// is hit, so the stage's own text has to start with the level's number.
+inline Json UiRect(double x, double y, double w, double h) {
+  return Json{{"type", "RectTransform"},
+              {"anchoredPosition", Json::array({x, y})},
+              {"sizeDelta", Json::array({w, h})}};
+}
+
+inline Json UiText(const std::string& name, const std::string& text, Json rect, int fontSize,
+                   const char* color, int outline) {
+  return Json{{"name", name},
+              {"components", Json::array({std::move(rect), Json{{"type", "Text"},
+                                                                {"text", text},
+                                                                {"fontSize", fontSize},
+                                                                {"color", color},
+                                                                {"outline", outline},
+                                                                {"outlineColor", "#1F2D4D"}}})}};
+}
+
+inline Json UiBar(const std::string& name, Json rect, const char* color, bool filled) {
+  Json image = {{"type", "Image"},
+                {"color", color},
+                {"raycastTarget", false},
+                {"sprite", {{"sprite", "Sprites/UI/Bar"}}}};
+  if (filled) {
+    image["fillMethod"] = "Horizontal";
+    image["fillOrigin"] = "Left";
+    image["fillAmount"] = 1;
+  }
+  return Json{
+      {"name", name},
+      {"components",
+       Json::array({std::move(rect), image,
+                    Json{{"type", "UIImageType"}, {"imageType", filled ? "Filled" : "Sliced"}}})}};
+}
+
+inline Json EnemyBaseDisplay(int health) {
+  constexpr double kScale = 0.0036;
+  return Json{
+      {"name", "Display"},
+      {"transform",
+       {{"position", detail::Vec3(0, 0.78, 0)},
+        {"rotation", detail::Vec3(50, 0, 0)},
+        {"scale", detail::Vec3(kScale, kScale, kScale)}}},
+      {"components",
+       Json::array({Json{
+           {"type", "Canvas"}, {"renderMode", "WorldSpace"}, {"size", Json::array({360, 100})}}})},
+      {"children",
+       Json::array({UiText("Name", "", UiRect(-80, 20, 190, 56), 46, "#FFE1DC", 5),
+                    UiText("Hp", std::to_string(health), UiRect(90, 20, 170, 64), 60, "#FFFFFF", 6),
+                    UiBar("HpBack", UiRect(0, -22, 300, 26), "#1F2D4DD9", false),
+                    UiBar("HpFill", UiRect(0, -22, 292, 18), "#FF6B5E", true)})}};
+}
+
 inline Json EnemyBase(const LevelPlan& plan) {
   Json base = {{"type", "EnemyBase"},
                {"hp", detail::Ref("Display/Hp")},
@@ -576,7 +634,7 @@ inline Json EnemyBase(const LevelPlan& plan) {
       {"components", Json::array({base, Trigger("BoxTrigger", detail::Vec3(1.5, 0.8, 0.78),
                                                 detail::Vec3(0, 0.4, 0), {kPlayerUnitLayer})})},
       {"children", Json::array({Nested("Prefabs/Battle/EnemyBaseModel", "Model"),
-                                Nested("Prefabs/Battle/EnemyBaseDisplay", "Display")})}};
+                                EnemyBaseDisplay(plan.enemyBaseHealth)})}};
 }
 
 // The frame's colour tells the factor at a glance: red for none, blue, green, gold, purple.
@@ -594,7 +652,7 @@ inline Json GateSlot(int lane, int row, const GatePlan& gate) {
   Json multiply = {{"type", "Multiply"},
                    {"mULTIPLY", factor},
                    {"isMove", gate.sway},
-                   {"duration", detail::Round3(gate.sway ? gate.duration : 0.0)}};
+                   {"duration", detail::Round4(gate.sway ? gate.duration : 0.0)}};
   Json label = {{"name", "Label"},
                 {"transform", detail::Position(0, 0.27, -0.05)},
                 {"components", Json::array({Json{{"type", "WorldText"},
@@ -681,7 +739,7 @@ inline std::string Number(const Json& v) {
   const double d = v.get<double>();
   if (d == std::floor(d) && std::abs(d) < 1e9) return std::to_string(static_cast<int64_t>(d));
   char text[32];
-  std::snprintf(text, sizeof text, "%.3f", d);
+  std::snprintf(text, sizeof text, "%.4f", d);
   std::string s = text;
   while (!s.empty() && s.back() == '0') s.pop_back();
   if (!s.empty() && s.back() == '.') s.pop_back();
