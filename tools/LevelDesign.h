@@ -16,8 +16,9 @@
 //     60 s on level 50) with the towers that the expected upgrades give; the waves grow from 3
 //     units (level 1) to 15 (level 50) and the pauses stretch with them;
 //   - gates: x2 in every lane on level 1; then one strong lane (two rows, the highest factors,
-//     guarded by a roller from level 8), one steady lane and one weak lane (x1 and, from level
-//     11, x0 gates); gates start to sway on level 3 and sweep faster as the levels go on;
+//     x6 on levels 40 and 50, guarded by a roller from level 8), one steady lane and one weak
+//     lane (x1 and, from level 11, x0 gates); gates start to sway on level 3 and sweep faster as
+//     the levels go on;
 //   - hazards: rollers that sweep across a lane (a third of the units that walk through fall),
 //     spiked blocks at one side of a lane from level 12, fast rollers from level 28;
 //   - bases: the player's base always has 1000 (a full bar); the enemy base has 500 on levels
@@ -355,7 +356,8 @@ inline std::array<LanePlan, 3> LaneRoles(int level, detail::Rng& rng) {
     steady.hazards.push_back({Hazard::Sweeper, 1, 0.0});
     weak.hazards.push_back({Hazard::Spikes, 0, side()});
   } else {
-    strong.gates = {Gate(4, true, sway), Gate(5, true, sway)};
+    // Every tenth level shows off an x6 gate.
+    strong.gates = {Gate(4, true, sway), Gate(level % 10 == 0 ? 6 : 5, true, sway)};
     steady.gates = {Gate(3, true, sway), Gate(2, true, sway)};
     weak.gates = {Gate(0), Gate(3, true, sway)};
     strong.hazards.push_back({Hazard::FastSweeper, 0, 0.0});
