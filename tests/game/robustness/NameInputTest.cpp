@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "engine/resources/ResourceStore.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Utf8.h"
+#include "game/battle/Base.h"
+#include "game/battle/LevelController.h"
 #include "game/core/UserData.h"
 #include "game/robustness/GameProcess.h"
 #include "game/robustness/SaveFile.h"
@@ -124,6 +127,42 @@ TEST_F(NameEntryTest, TypingOnInAFullFieldChangesNothing) {
   for (int i = 0; i < 100; ++i) engine::ui::EventSystem::Get().TypeText("xyz\xff");
   entry->Accept();
   EXPECT_EQ(gm->PlayerName(), std::string(limit, 'B'));
+}
+
+// --- The player's name on the battlefield. ---
+
+// Every stage writes the saved name on the player's base. A name that looks like tags must
+// come out as the same letters, not as colours, sizes or icons.
+TEST_F(NameEntryTest, EveryStageShowsTheNameOnTheBaseAsLetters) {
+  const std::string name = "<color=#F00><size=200>Ann";
+  gm->SetPlayerName(name);
+  std::vector<std::string> stages;
+  for (const std::string& path : engine::ResourceStore::Get().ListTemplates()) {
+    if (path.rfind("Prefabs/Stages/", 0) == 0) stages.push_back(path);
+  }
+  if (stages.empty()) GTEST_SKIP() << "no stage templates under Prefabs/Stages";
+  std::vector<std::string> readingTags;
+  for (const std::string& path : stages) {
+    SCOPED_TRACE(path);
+    engine::SceneObject* stage = engine::ResourceStore::Get().Instantiate(path);
+    ASSERT_NE(stage, nullptr);
+    auto* level = stage->GetComponent<game::LevelController>();
+    ASSERT_NE(level, nullptr);
+    level->Init();
+    ASSERT_TRUE(level->ourBase && level->ourBase->name);
+    const engine::ui::Text& label = *level->ourBase->name;
+    EXPECT_EQ(label.GetText(), name);
+    std::string shown;
+    for (const engine::ui::PlacedRun& run : label.Layout(painter).runs) {
+      if (run.kind == engine::ui::TextRun::Kind::Text) shown += run.text;
+    }
+    if (shown != name) readingTags.push_back(path + " shows \"" + shown + "\"");
+    engine::Destroy(stage);
+    Frames(1);
+  }
+  EXPECT_TRUE(readingTags.empty())
+      << "the base's name label reads tags in " << readingTags.size() << " of " << stages.size()
+      << " stages, e.g. " << readingTags.front();
 }
 
 // --- The built game: a bad name in the record survives a restart as valid text. ---
