@@ -575,15 +575,13 @@ inline Json UiRect(double x, double y, double w, double h) {
               {"sizeDelta", Json::array({w, h})}};
 }
 
+// `richText` off shows the text as letters: a name is never read as tags.
 inline Json UiText(const std::string& name, const std::string& text, Json rect, int fontSize,
-                   const char* color, int outline) {
-  return Json{{"name", name},
-              {"components", Json::array({std::move(rect), Json{{"type", "Text"},
-                                                                {"text", text},
-                                                                {"fontSize", fontSize},
-                                                                {"color", color},
-                                                                {"outline", outline},
-                                                                {"outlineColor", "#1F2D4D"}}})}};
+                   const char* color, int outline, bool richText) {
+  Json label = {{"type", "Text"},           {"text", text},   {"richText", richText},
+                {"fontSize", fontSize},     {"color", color}, {"outline", outline},
+                {"outlineColor", "#1F2D4D"}};
+  return Json{{"name", name}, {"components", Json::array({std::move(rect), label})}};
 }
 
 inline Json UiBar(const std::string& name, Json rect, const char* color, bool filled) {
@@ -615,10 +613,11 @@ inline Json EnemyBaseDisplay(int health) {
        Json::array({Json{
            {"type", "Canvas"}, {"renderMode", "WorldSpace"}, {"size", Json::array({360, 100})}}})},
       {"children",
-       Json::array({UiText("Name", "", UiRect(-80, 20, 190, 56), 46, "#FFE1DC", 5),
-                    UiText("Hp", std::to_string(health), UiRect(90, 20, 170, 64), 60, "#FFFFFF", 6),
-                    UiBar("HpBack", UiRect(0, -22, 300, 26), "#1F2D4DD9", false),
-                    UiBar("HpFill", UiRect(0, -22, 292, 18), "#FF6B5E", true)})}};
+       Json::array(
+           {UiText("Name", "", UiRect(-80, 20, 190, 56), 46, "#FFE1DC", 5, false),
+            UiText("Hp", std::to_string(health), UiRect(90, 20, 170, 64), 60, "#FFFFFF", 6, false),
+            UiBar("HpBack", UiRect(0, -22, 300, 26), "#1F2D4DD9", false),
+            UiBar("HpFill", UiRect(0, -22, 292, 18), "#FF6B5E", true)})}};
 }
 
 inline Json EnemyBase(const LevelPlan& plan) {

@@ -125,6 +125,9 @@ TEST_F(StageContentTest, EnemyTowersAndBasesAreComplete) {
     EXPECT_EQ(enemyBase.object().tag(), "Base");
     EXPECT_TRUE(enemyBase.hp && enemyBase.name && enemyBase.fill);
     EXPECT_EQ(enemyBase.name->GetText(), "Rival") << "the level controller names the opponent";
+    // Names are shown as letters, never read as rich-text tags.
+    EXPECT_FALSE(base.name->richText);
+    EXPECT_FALSE(enemyBase.name->richText);
     // The base writes its number only when hit, so the stage starts it with the base's health.
     EXPECT_EQ(enemyBase.hp->GetText(), std::to_string(static_cast<int>(enemyBase.health)));
     engine::Destroy(&level->object());
