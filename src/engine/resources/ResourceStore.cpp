@@ -103,7 +103,7 @@ Prefab ResourceStore::LoadTemplate(const std::string& path) {
   std::shared_ptr<const Json> data;
   try {
     data = std::make_shared<const Json>(Json::parse(*text));
-  } catch (const Json::parse_error& error) {
+  } catch (const Json::exception& error) {  // malformed, or a number out of range (1e999)
     ReportContentErrors({file + ": not valid JSON: " + error.what()});
     state.templates[path] = {nullptr, false};
     return Prefab{path, nullptr};

@@ -47,6 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TemplateErrorsTest,
     ::testing::Values(
         ErrorCase{"NotJson", R"({ "name": )", "Prefabs/Bad.json: not valid JSON"},
+        // A number past the largest double must not escape the loader as an exception.
+        ErrorCase{"NumberOutOfRange",
+                  R"({"name": "Far", "transform": {"position": [1e999, 0, 0]}})",
+                  "Prefabs/Bad.json: not valid JSON"},
         ErrorCase{"NotAnObject", "[1, 2]", "Prefabs/Bad.json: expected an object at the top"},
         ErrorCase{"UnknownObjectKey", R"({ "name": "Root", "nmae": "x" })",
                   "Prefabs/Bad.json: Root.nmae: unknown key"},
