@@ -40,8 +40,9 @@ class HeroTest : public BattleFixture {
   engine::Ref<Enemy> Meet(Hero& hero) {
     Enemy* enemy = Place<Enemy>("Prefabs/Test/Enemy", hero.transform().position());
     enemy->ActiveCharacter(*enemy, 0);
+    const engine::Ref<Enemy> ref(enemy);  // taken while the enemy is surely alive
     Frames(2);
-    return engine::Ref<Enemy>(enemy);
+    return ref;
   }
 };
 
