@@ -90,6 +90,7 @@ void RegisterAutomation() {
   automation.SetFrameRunner(RunOneFrame);
   engine::WidgetCommands::Register(automation);
   engine::WidgetCommands::SetTargetResolver(game::BattleAutomation::FindTarget);
+  game::BattleAutomation::Register();  // `battle` reads null until a level is loaded
 }
 
 void BuildMainScene() {
