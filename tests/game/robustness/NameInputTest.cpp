@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -171,8 +173,9 @@ class StoredNameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("lanefall_name_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
+    std::string name = info->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    dir_ = fs::temp_directory_path() / ("lanefall_name_" + name + "_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -195,6 +198,49 @@ class StoredNameTest : public ::testing::Test {
 
   fs::path dir_;
 };
+
+// The entry's character limit, read from its template.
+size_t TemplateLimit() {
+  std::ifstream in(LANEFALL_ASSETS_DIR "/Prefabs/UI/InputName.json");
+  const Json screen = Json::parse(in, nullptr, false);
+  size_t limit = 0;
+  std::function<void(const Json&)> find = [&](const Json& node) {
+    if (node.is_object() && node.contains("characterLimit") && limit == 0) {
+      limit = node["characterLimit"].get<size_t>();
+    }
+    if (node.is_structured()) {
+      for (const Json& child : node) find(child);
+    }
+  };
+  find(screen);
+  return limit;
+}
+
+// A first start of the built game with the name typed on its name entry, then a restart.
+class TypedNameEndToEndTest : public StoredNameTest,
+                              public ::testing::WithParamInterface<TypedName> {};
+
+TEST_P(TypedNameEndToEndTest, TheNameIsCutStoredAndReadBackAfterARestart) {
+  const size_t limit = TemplateLimit();
+  ASSERT_GT(limit, 0u);
+  // A script line ends at a line break: the rest of what is typed stays on the line. The
+  // entry takes taps once the loading screen in front of it has faded (about 5 s).
+  std::string typed = GetParam().typed;
+  std::erase(typed, '\n');
+  const std::string kept = Utf8::Prefix(GetParam().letters, limit);
+
+  const std::vector<Json> first = Play("wait 6\ntap InputName.inputField\ntype " + typed +
+                                       "\ntap InputName.accept\nwait 1\nstate\nquit\n");
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0]["FirstOpen"], false) << "the entry refused the name";
+  EXPECT_EQ(first[0]["PlayerName"], kept);
+  const std::vector<Json> later = Play("wait 3\nstate\nquit\n");
+  ASSERT_EQ(later.size(), 1u);
+  EXPECT_EQ(later[0]["PlayerName"], kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TypedNameEndToEndTest, ::testing::ValuesIn(TypedNames()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoredNameTest, ALongBrokenNameIsStoredAsValidTextAndReadBack) {
   // Set straight on the game manager, past the entry's filters: 10,000 letters with broken
