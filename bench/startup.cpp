@@ -1,0 +1,209 @@
+// startup: the work of starting the game up to a menu that accepts input, for a returning
+// player (a saved record, the name already given), on one core.
+//
+// Each run is a fresh process: this program runs itself again (BenchProcess) and the child
+// does what app/main.cpp does headless — seed, the save opened, the platform, the automation,
+// the main scene built — then runs frames until the main menu shows and the input blocker is
+// gone. The screens' loads, the sound clips, the player record, the first stage's load and
+// every frame in between are counted; the waits the start-up itself asks for (the fixed steps
+// between loads, the second before the fade, the menu's delay) pass on the virtual clock in
+// frames of 1/60 s, with no real waiting. Nothing is drawn: the headless game has no GL.
+//
+// The child measures from the start of its main() (after the program is loaded) to the frame
+// the menu accepts input, in wall time on its one core ("ours") and in CPU time; the parent
+// adds the whole child process, exec to exit.
+
+#include <benchmark/benchmark.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BenchProcess.h"
+#include "engine/automation/Automation.h"
+#include "engine/automation/WidgetCommands.h"
+#include "engine/core/Engine.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Screen.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/random/Random.h"
+#include "engine/resources/ResourceStore.h"
+#include "engine/ui/Canvas.h"
+#include "game/battle/BattleAutomation.h"
+#include "game/core/UserData.h"
+#include "game/ui/UIManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bench::BenchProcess;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRuns = 15;             // fresh processes per measurement
+constexpr int kFrameLimit = 60 * 30;  // a start-up that takes 30 s of game time has failed
+constexpr const char* kMainScene = "Scenes/Main";
+
+// --- The child: one start-up.
+
+double CpuMillis() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// A frame as the game's main loop runs it.
+void RunOneFrame() {
+  const float delta = engine::Platform::BeginFrame();
+  engine::ui::Canvas::SetScreenSize(engine::Screen::windowWidth(), engine::Screen::windowHeight());
+  engine::Engine::Get().RunFrame(delta);
+  engine::Platform::EndFrame();
+}
+
+// The main menu is shown and nothing blocks a tap on it.
+bool MenuAcceptsInput() {
+  const game::UIManager* ui = game::UIManager::Instance();
+  return ui != nullptr && ui->StartUpDone() && ui->currState == game::UISTATE::MENU &&
+         ui->mainMenu && ui->mainMenu->ActiveInHierarchy() && !ui->IsBlocking() &&
+         !(ui->loadingScreen && ui->loadingScreen->ActiveInHierarchy());
+}
+
+// Prints "wall_ms cpu_ms frames errors"; exit status 1 when the menu never came.
+int StartUpChild(const fs::path& saveDir) {
+  BenchProcess::PinToOneCore();
+  int errors = 0;
+  engine::Log::AddListener([&errors](engine::LogLevel level, const std::string&) {
+    if (level == engine::LogLevel::Error) ++errors;
+  });
+  const auto wallStart = Clock::now();
+  const double cpuStart = CpuMillis();
+
+  engine::Random::Seed(0);
+  engine::Prefs::Get().Open(saveDir);
+  engine::Engine::Get().headless = true;
+  engine::PlatformOptions platform;
+  platform.headless = true;
+  platform.render = false;
+  if (!engine::Platform::Init(platform)) return 1;
+  engine::Automation& automation = engine::Automation::Get();
+  automation.SetFrameRunner(RunOneFrame);
+  engine::WidgetCommands::Register(automation);
+  engine::WidgetCommands::SetTargetResolver(game::BattleAutomation::FindTarget);
+  game::BattleAutomation::Register();
+  if (engine::ResourceStore::Get().Instantiate(kMainScene) == nullptr) return 1;
+
+  int frames = 0;
+  while (!MenuAcceptsInput() && frames < kFrameLimit) {
+    RunOneFrame();
+    ++frames;
+  }
+  const double cpuMs = CpuMillis() - cpuStart;
+  const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - wallStart).count();
+  if (!MenuAcceptsInput()) return 1;
+  std::printf("%.4f %.4f %d %d\n", wallMs, cpuMs, frames, errors);
+  engine::Platform::Shutdown();
+  engine::Prefs::Get().Close();
+  return 0;
+}
+
+// A returning player's save: the record is there and the name entry was done.
+int PrepareSaveChild(const fs::path& saveDir) {
+  if (!engine::Prefs::Get().Open(saveDir)) return 1;
+  game::UserData record;
+  record.firstOpen = false;
+  record.playerName = "Bench";
+  const bool saved = record.Save();
+  engine::Prefs::Get().Close();
+  return saved ? 0 : 1;
+}
+
+// --- The parent: fresh processes, one after another.
+
+struct Sample {
+  double wallMs = 0, cpuMs = 0, processMs = 0;
+  int frames = 0;
+};
+
+std::vector<Sample>& Samples() {
+  static std::vector<Sample> samples;
+  return samples;
+}
+
+template <class Field>
+double Median(const std::vector<Sample>& samples, Field field) {
+  std::vector<double> values;
+  for (const Sample& s : samples) values.push_back(s.*field);
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const size_t mid = values.size() / 2;
+  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2.0;
+}
+
+void BM_StartUpToMenu(benchmark::State& state) {
+  const fs::path saveDir =
+      fs::temp_directory_path() / ("lanefall_bench_startup_" + std::to_string(getpid()));
+  fs::remove_all(saveDir);
+  fs::create_directories(saveDir);
+  if (!BenchProcess::RunSelf("prepare", {saveDir.string()})) {
+    state.SkipWithError("the returning player's save could not be written");
+    return;
+  }
+  Samples().clear();
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    const auto output = BenchProcess::RunSelf("startup", {saveDir.string()});
+    const double processMs =
+        std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    Sample s;
+    int errors = 0;
+    if (!output || std::sscanf(output->c_str(), "%lf %lf %d %d", &s.wallMs, &s.cpuMs, &s.frames,
+                               &errors) != 4) {
+      state.SkipWithError("the start-up never reached the menu");
+      break;
+    }
+    if (errors > 0) {
+      state.SkipWithError("the start-up logged errors");
+      break;
+    }
+    s.processMs = processMs;
+    Samples().push_back(s);
+    state.SetIterationTime(s.wallMs / 1e3);
+  }
+  const std::vector<Sample>& samples = Samples();
+  state.counters["median_ms"] = Median(samples, &Sample::wallMs);
+  state.counters["cpu_ms"] = Median(samples, &Sample::cpuMs);
+  state.counters["process_ms"] = Median(samples, &Sample::processMs);
+  state.counters["frames"] = samples.empty() ? 0 : samples.front().frames;
+  fs::remove_all(saveDir);
+}
+
+BENCHMARK(BM_StartUpToMenu)->Unit(benchmark::kMillisecond)->Iterations(kRuns)->UseManualTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const char* mode = BenchProcess::ChildMode(argc, argv)) {
+    if (argc < 4) return 2;
+    const std::string job = mode;
+    if (job == "startup") return StartUpChild(argv[3]);
+    if (job == "prepare") return PrepareSaveChild(argv[3]);
+    return 2;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::fflush(stdout);
+  if (!Samples().empty()) {
+    std::printf(
+        "{\"bench\": \"startup\", \"ours\": %.4f, \"baseline\": null, \"unit\": \"ms\", "
+        "\"ratio\": null}\n",
+        Median(Samples(), &Sample::wallMs));
+  }
+  return 0;
+}
