@@ -91,19 +91,25 @@ class BenchProcess {
   }
 
   // The peak resident memory of this process so far (VmHWM), in MiB; negative when unknown.
-  static double PeakResidentMiB() {
+  static double PeakResidentMiB() { return StatusMiB("VmHWM:"); }
+  // The resident memory of this process now (VmRSS), in MiB; negative when unknown.
+  static double ResidentMiB() { return StatusMiB("VmRSS:"); }
+
+ private:
+  // A "Key:  1234 kB" line of /proc/self/status, in MiB.
+  static double StatusMiB(const std::string& key) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
+      if (line.compare(0, key.size(), key) != 0) continue;
       long kib = 0;
-      if (std::sscanf(line.c_str(), "VmHWM: %ld kB", &kib) == 1) {
+      if (std::sscanf(line.c_str() + key.size(), " %ld kB", &kib) == 1) {
         return static_cast<double>(kib) / 1024.0;
       }
     }
     return -1.0;
   }
 
- private:
   // In the forked child: standard output into the pipe, standard error dropped, then this
   // program again.
   [[noreturn]] static void ExecChild(const int pipeEnds[2], int devNull, char* const* argv) {
