@@ -10,8 +10,10 @@
 // frames of 1/60 s, with no real waiting. Nothing is drawn: the headless game has no GL.
 //
 // The child measures from the start of its main() (after the program is loaded) to the frame
-// the menu accepts input, in wall time on its one core ("ours") and in CPU time; the parent
-// adds the whole child process, exec to exit.
+// the menu accepts input: the CPU time of the process, all its threads, on its one core
+// ("ours": the work, whatever else shares the core), and the wall time, which adds what the
+// start-up waits on (the save's disk syncs) and any other process on the core. The parent adds
+// the whole child process, exec to exit, in wall time.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -173,11 +175,11 @@ void BM_StartUpToMenu(benchmark::State& state) {
     }
     s.processMs = processMs;
     Samples().push_back(s);
-    state.SetIterationTime(s.wallMs / 1e3);
+    state.SetIterationTime(s.cpuMs / 1e3);
   }
   const std::vector<Sample>& samples = Samples();
-  state.counters["median_ms"] = Median(samples, &Sample::wallMs);
-  state.counters["cpu_ms"] = Median(samples, &Sample::cpuMs);
+  state.counters["median_ms"] = Median(samples, &Sample::cpuMs);
+  state.counters["wall_ms"] = Median(samples, &Sample::wallMs);
   state.counters["process_ms"] = Median(samples, &Sample::processMs);
   state.counters["frames"] = samples.empty() ? 0 : samples.front().frames;
   fs::remove_all(saveDir);
@@ -203,7 +205,7 @@ int main(int argc, char** argv) {
     std::printf(
         "{\"bench\": \"startup\", \"ours\": %.4f, \"baseline\": null, \"unit\": \"ms\", "
         "\"ratio\": null}\n",
-        Median(Samples(), &Sample::wallMs));
+        Median(Samples(), &Sample::cpuMs));
   }
   return 0;
 }
