@@ -24,10 +24,12 @@ void SphereTrigger::CreateVolume(ContactWorld& world) {
 }
 
 void SphereTrigger::WritePose(ContactWorld& world) {
-  const Transform& t = transform();
-  const glm::vec3 scale = glm::abs(t.lossyScale());
-  const float largest = std::max({scale.x, scale.y, scale.z});
-  world.SetSphere(volume_, t.TransformPoint(center), radius * largest);
+  // The world matrix's axes carry the scale of the whole chain of parents.
+  const glm::mat4& m = transform().LocalToWorld();
+  const float largest = std::sqrt(std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])),
+                                            glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
+                                            glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
+  world.SetSphere(volume_, glm::vec3(m * glm::vec4(center, 1.0f)), radius * largest);
 }
 
 }  // namespace engine

@@ -62,7 +62,7 @@ void NavAgent::JoinCrowd(Crowd& crowd) {
   const glm::vec3 forward = t.Forward();
   const float yaw = glm::degrees(std::atan2(forward.x, forward.z));
   id_ = crowd.AddAgent(t.position(), ParamsOf(*this), yaw);
-  written_ = t.position();
+  writtenLocal_ = t.localPosition();
   if (hasPending_) {
     crowd.SetDestination(id_, pending_);
     hasPending_ = false;
@@ -73,17 +73,11 @@ void NavAgent::JoinCrowd(Crowd& crowd) {
   }
 }
 
-void NavAgent::FollowTransform(Crowd& crowd) {
-  const glm::vec3 now = transform().position();
-  if (glm::distance(now, written_) > 1e-4f) crowd.Warp(id_, now);
-}
-
-void NavAgent::MoveTransform(Crowd& crowd) {
+void NavAgent::SyncWithCrowd(Crowd& crowd) {
   Transform& t = transform();
-  written_ = crowd.Position(id_);
-  t.SetPosition(written_);
-  t.SetRotation(crowd.Rotation(id_));
-  written_ = t.position();  // as the transform holds it, for the comparison next frame
+  if (t.localPosition() != writtenLocal_) crowd.Warp(id_, t.position());
+  t.SetPositionAndRotation(crowd.Position(id_), crowd.Rotation(id_));
+  writtenLocal_ = t.localPosition();
 }
 
 bool NavAgent::SetDestination(glm::vec3 target) {
@@ -121,9 +115,8 @@ void NavAgent::Warp(glm::vec3 position) {
   transform().SetPosition(position);
   if (!IsOnNavMesh()) return;
   Navigation::crowd().Warp(id_, position);
-  written_ = Navigation::crowd().Position(id_);
-  transform().SetPosition(written_);
-  written_ = transform().position();
+  transform().SetPosition(Navigation::crowd().Position(id_));
+  writtenLocal_ = transform().localPosition();
 }
 
 bool NavAgent::IsOnNavMesh() const {

@@ -54,13 +54,15 @@ class NavAgent : public Component {
   // Navigation module.
   void JoinCrowd(Crowd& crowd);
   void LeaveCrowd() { id_ = {}; }
-  void FollowTransform(Crowd& crowd);  // before the move: a position set from code warps
-  void MoveTransform(Crowd& crowd);    // after the move: the object follows the agent
+  // After the crowd's move: the object follows the agent, unless code moved the object since
+  // the last frame; then the agent jumps to where the object now is.
+  void SyncWithCrowd(Crowd& crowd);
 
  private:
   friend class Navigation;
   CrowdAgentId id_;
-  glm::vec3 written_{0.0f};  // the world position last given to the object
+  // The local position last given to the object: any other value was set from code.
+  glm::vec3 writtenLocal_{0.0f};
   glm::vec3 pending_{0.0f};
   bool hasPending_ = false;
   bool stopPending_ = false;

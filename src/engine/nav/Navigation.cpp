@@ -112,12 +112,11 @@ void Navigation::Unregister(NavAgent& agent) {
 void Navigation::Update(float dt) {
   State& s = S();
   if (!s.crowd.IsReady() || s.agents.empty()) return;
-  for (NavAgent* a : s.agents) {
-    if (a->IsOnNavMesh()) a->FollowTransform(s.crowd);
-  }
+  // One pass over the objects after the move, not one before it as well: with thousands of
+  // units, each visit of an object is a trip to memory.
   s.crowd.Update(dt);
   for (NavAgent* a : s.agents) {
-    if (a->IsOnNavMesh()) a->MoveTransform(s.crowd);
+    if (s.crowd.IsValid(a->id_)) a->SyncWithCrowd(s.crowd);
   }
 }
 

@@ -3,6 +3,11 @@
 #include "engine/time/Time.h"
 
 namespace engine {
+namespace {
+uint64_t OwnerKey(Handle owner) {
+  return (static_cast<uint64_t>(owner.index) << 32) | owner.generation;
+}
+}  // namespace
 
 RoutineScheduler& RoutineScheduler::Get() {
   static RoutineScheduler scheduler;
@@ -16,6 +21,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Handle owner) {
   co.promise().wait = RoutineWait{WaitKind::Start, 0.0, {}, Time::frameCount()};
   index_[id.id] = entries_.size();
   entries_.push_back({id, co, owner});
+  if (!owner.IsNull()) owned_[OwnerKey(owner)].push_back(id.id);
   return id;
 }
 
@@ -24,6 +30,7 @@ void RoutineScheduler::Stop(RoutineHandle routine) {
   if (it == index_.end()) return;
   Entry& entry = entries_[it->second];
   index_.erase(it);
+  Forget(entry.owner, routine.id);
   // The frame of the routine that is running right now is destroyed once it suspends.
   if (entry.id == current_) {
     entry.owner = Handle{};
@@ -35,11 +42,19 @@ void RoutineScheduler::Stop(RoutineHandle routine) {
 
 void RoutineScheduler::StopOwnedBy(Handle owner) {
   if (owner.IsNull()) return;
-  std::vector<RoutineHandle> owned;
-  for (const Entry& e : entries_) {
-    if (e.co && e.owner == owner && index_.contains(e.id.id)) owned.push_back(e.id);
-  }
-  for (RoutineHandle r : owned) Stop(r);
+  auto it = owned_.find(OwnerKey(owner));
+  if (it == owned_.end()) return;
+  const std::vector<uint32_t> owned = std::move(it->second);
+  owned_.erase(it);
+  for (uint32_t id : owned) Stop(RoutineHandle{id});
+}
+
+void RoutineScheduler::Forget(Handle owner, uint32_t id) {
+  if (owner.IsNull()) return;
+  auto it = owned_.find(OwnerKey(owner));
+  if (it == owned_.end()) return;
+  std::erase(it->second, id);
+  if (it->second.empty()) owned_.erase(it);
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle routine) const {
@@ -81,7 +96,7 @@ void RoutineScheduler::Resume(size_t index) {
   if (co.done() || stoppedWhileRunning) {
     co.destroy();
     entry.co = {};
-    index_.erase(id.id);
+    if (index_.erase(id.id) > 0) Forget(entry.owner, id.id);
   }
 }
 
@@ -120,6 +135,7 @@ void RoutineScheduler::Clear() {
   }
   entries_.clear();
   index_.clear();
+  owned_.clear();
 }
 
 }  // namespace engine

@@ -9,6 +9,15 @@ Component::~Component() {
   HandlePool::Release(handle_);
 }
 
+// The defaults only note that the class has no such callback; the scene then stops calling it.
+void Component::OnFixedStep() {
+  fixedStepUnused_ = true;
+}
+
+void Component::OnFrame() {
+  frameUnused_ = true;
+}
+
 Transform& Component::transform() const {
   return object_->transform();
 }
@@ -37,6 +46,9 @@ void Component::StopRoutine(RoutineHandle routine) {
 }
 
 void Component::StopAllRoutines() {
+  // A component that never started a routine owns none (the routines they await run under the
+  // same owner): most units go without asking the scheduler.
+  if (routines_.empty()) return;
   RoutineScheduler::Get().StopOwnedBy(handle_);
   routines_.clear();
 }

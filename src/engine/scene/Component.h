@@ -60,9 +60,9 @@ class Component {
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnFirstFrame() {}
-  virtual void OnFixedStep() {}
+  virtual void OnFixedStep();
   virtual void OnContact(TriggerVolume& /*other*/) {}
-  virtual void OnFrame() {}
+  virtual void OnFrame();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -74,6 +74,13 @@ class Component {
   Handle handle_{};
   int instanceId_ = 0;
   size_t dispatchIndex_ = 0;  // position in the scene's component list
+  // Positions in the scene's per-step and per-frame call lists. A component whose class does not
+  // override OnFixedStep or OnFrame leaves that list after the first call, so thousands of units
+  // pay nothing each frame for the callbacks they do not have.
+  size_t fixedCallIndex_ = 0;
+  size_t frameCallIndex_ = 0;
+  bool fixedStepUnused_ = false;
+  bool frameUnused_ = false;
   bool enabled_ = true;
   bool created_ = false;        // OnCreate has run
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet

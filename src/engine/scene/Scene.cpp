@@ -36,6 +36,10 @@ void Scene::OnComponentAdded(Component& component) {
   component.instanceId_ = nextInstanceId_++;
   component.dispatchIndex_ = components_.size();
   components_.push_back(&component);
+  component.fixedCallIndex_ = fixedCalls_.size();
+  fixedCalls_.push_back(&component);
+  component.frameCallIndex_ = frameCalls_.size();
+  frameCalls_.push_back(&component);
   if (!component.object_->building_ && component.object_->ActiveInHierarchy()) {
     Activate(component);
   }
@@ -138,10 +142,16 @@ void Scene::DestroyAfter(SceneObject* object, float seconds) {
 }
 
 void Scene::RunFixedStep() {
-  const size_t count = components_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c && c->enabledCalled_ && !c->object_->building_) c->OnFixedStep();
+  // Components added by a callback wait for the next step.
+  const size_t count = fixedCalls_.size();
+  for (size_t i = 0; i < count && i < fixedCalls_.size(); ++i) {
+    Component* c = fixedCalls_[i];
+    if (!c || !c->enabledCalled_ || c->object_->building_) continue;
+    c->OnFixedStep();
+    if (c->fixedStepUnused_) {
+      fixedCalls_[i] = nullptr;
+      componentsDirty_ = true;
+    }
   }
 }
 
@@ -160,10 +170,15 @@ void Scene::RunFirstFrames() {
 }
 
 void Scene::RunFrame() {
-  const size_t count = components_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c && c->enabledCalled_ && c->started_) c->OnFrame();
+  const size_t count = frameCalls_.size();
+  for (size_t i = 0; i < count && i < frameCalls_.size(); ++i) {
+    Component* c = frameCalls_[i];
+    if (!c || !c->enabledCalled_ || !c->started_) continue;
+    c->OnFrame();
+    if (c->frameUnused_) {
+      frameCalls_[i] = nullptr;
+      componentsDirty_ = true;
+    }
   }
 }
 
@@ -188,6 +203,12 @@ void Scene::RemoveComponent(Component* c) {
   c->StopAllRoutines();
   if (c->dispatchIndex_ < components_.size() && components_[c->dispatchIndex_] == c) {
     components_[c->dispatchIndex_] = nullptr;
+  }
+  if (c->fixedCallIndex_ < fixedCalls_.size() && fixedCalls_[c->fixedCallIndex_] == c) {
+    fixedCalls_[c->fixedCallIndex_] = nullptr;
+  }
+  if (c->frameCallIndex_ < frameCalls_.size() && frameCalls_[c->frameCallIndex_] == c) {
+    frameCalls_[c->frameCallIndex_] = nullptr;
   }
   if (!c->started_) std::erase(pendingFirstFrame_, c);
   componentsDirty_ = true;
@@ -244,9 +265,15 @@ void Scene::EndOfFrame() {
 
 void Scene::CompactComponents() {
   if (!componentsDirty_) return;
-  std::erase(components_, nullptr);
-  for (size_t i = 0; i < components_.size(); ++i) components_[i]->dispatchIndex_ = i;
+  CompactCalls(components_, &Component::dispatchIndex_);
+  CompactCalls(fixedCalls_, &Component::fixedCallIndex_);
+  CompactCalls(frameCalls_, &Component::frameCallIndex_);
   componentsDirty_ = false;
+}
+
+void Scene::CompactCalls(std::vector<Component*>& calls, size_t Component::*index) {
+  std::erase(calls, nullptr);
+  for (size_t i = 0; i < calls.size(); ++i) calls[i]->*index = i;
 }
 
 void Scene::Clear() {
@@ -258,6 +285,8 @@ void Scene::Clear() {
   timedDestroys_.clear();
   pendingFirstFrame_.clear();
   components_.clear();
+  fixedCalls_.clear();
+  frameCalls_.clear();
   componentsDirty_ = false;
 }
 

@@ -68,12 +68,16 @@ class Scene {
   void RemoveObject(SceneObject* object);
   void RemoveComponent(Component* component);
   void CompactComponents();
+  static void CompactCalls(std::vector<Component*>& calls, size_t Component::*index);
   template <class T>
   void Collect(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
   std::vector<std::unique_ptr<SceneObject>> objects_;  // every live object
   std::vector<SceneObject*> roots_;
   std::vector<Component*> components_;  // creation order; null where removed
+  // The components that have an OnFixedStep or OnFrame of their own, in creation order.
+  std::vector<Component*> fixedCalls_;
+  std::vector<Component*> frameCalls_;
   std::vector<Component*> pendingFirstFrame_;
   std::vector<SceneObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;

@@ -87,19 +87,21 @@ class SceneObject {
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
-  std::string name_;
-  std::string tag_ = "Untagged";
+  // What every frame reads comes first, so that a unit's pose, layer and flags share a few
+  // cache lines: battles visit thousands of objects a frame.
+  Transform transform_{*this};
   int layer_ = 0;
-  int instanceId_ = 0;
-  size_t storageIndex_ = 0;  // position in the scene's object list
-  Handle handle_{};
   bool activeSelf_ = true;
   bool destroyPending_ = false;
   bool building_ = false;  // being instantiated: callbacks wait until the tree is complete
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;  // owned by the scene
   std::vector<std::unique_ptr<Component>> components_;
-  Transform transform_{*this};
+  Handle handle_{};
+  int instanceId_ = 0;
+  size_t storageIndex_ = 0;  // position in the scene's object list
+  std::string name_;
+  std::string tag_ = "Untagged";
 };
 
 }  // namespace engine

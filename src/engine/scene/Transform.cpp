@@ -62,6 +62,7 @@ void Transform::SetLocalScale(const glm::vec3& s) {
 void Transform::MarkDirty() const {
   if (worldDirty_) return;  // children are already dirty too
   worldDirty_ = true;
+  inverseDirty_ = true;
   for (SceneObject* child : owner_.children()) child->transform().MarkDirty();
 }
 
@@ -74,6 +75,16 @@ const glm::mat4& Transform::LocalToWorld() const {
     worldDirty_ = false;
   }
   return world_;
+}
+
+const glm::mat4& Transform::WorldToLocal() const {
+  const glm::mat4& world = LocalToWorld();
+  if (!worldInverse_) worldInverse_ = std::make_unique<glm::mat4>();
+  if (inverseDirty_) {
+    *worldInverse_ = glm::inverse(world);
+    inverseDirty_ = false;
+  }
+  return *worldInverse_;
 }
 
 glm::vec3 Transform::position() const {
@@ -102,6 +113,19 @@ void Transform::SetPosition(const glm::vec3& world) {
 void Transform::SetRotation(const glm::quat& world) {
   SceneObject* parent = owner_.parent();
   SetLocalRotation(parent ? glm::inverse(parent->transform().rotation()) * world : world);
+}
+
+void Transform::SetPositionAndRotation(const glm::vec3& world, const glm::quat& worldRotation) {
+  SceneObject* parent = owner_.parent();
+  if (parent) {
+    const Transform& p = parent->transform();
+    localPosition_ = p.InverseTransformPoint(world);
+    localRotation_ = glm::normalize(glm::inverse(p.rotation()) * worldRotation);
+  } else {
+    localPosition_ = world;
+    localRotation_ = glm::normalize(worldRotation);
+  }
+  MarkDirty();
 }
 
 void Transform::SetEulerAngles(const glm::vec3& degrees) {

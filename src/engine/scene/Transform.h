@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
 
 namespace engine {
 
@@ -37,6 +38,8 @@ class Transform {
   void SetPosition(const glm::vec3& world);
   void SetRotation(const glm::quat& world);
   void SetEulerAngles(const glm::vec3& degrees);
+  // Both at once, with one pass over the parents: what a moving unit does every frame.
+  void SetPositionAndRotation(const glm::vec3& world, const glm::quat& worldRotation);
   void LookAt(const glm::vec3& worldTarget, const glm::vec3& up = {0, 1, 0});
 
   // Directions of the local axes in the world: forward is +z, right +x, up +y.
@@ -45,7 +48,7 @@ class Transform {
   glm::vec3 Up() const;
 
   const glm::mat4& LocalToWorld() const;
-  glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+  const glm::mat4& WorldToLocal() const;  // cached like the world matrix
   glm::vec3 TransformPoint(const glm::vec3& local) const;
   glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
 
@@ -59,11 +62,14 @@ class Transform {
 
  private:
   SceneObject& owner_;
+  mutable bool worldDirty_ = true;
+  mutable bool inverseDirty_ = true;  // set with worldDirty_, cleared on its own
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
   mutable glm::mat4 world_{1.0f};
-  mutable bool worldDirty_ = true;
+  // Only parents are asked for it (to place children in their space): made on first use.
+  mutable std::unique_ptr<glm::mat4> worldInverse_;
 };
 
 }  // namespace engine

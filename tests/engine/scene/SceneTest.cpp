@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,8 @@ TEST_F(SceneTest, CallbacksRunInFrameOrder) {
   o->AddComponent<Recorder>("a");
   EXPECT_EQ(journal, (std::vector<std::string>{"a:create", "a:enable"}));
   Frames(2);
-  EXPECT_EQ(journal, (std::vector<std::string>{"a:create", "a:enable", "a:first", "a:frame",
-                                               "a:frame"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"a:create", "a:enable", "a:first", "a:frame", "a:frame"}));
 }
 
 TEST_F(SceneTest, CreateWaitsForFirstActivation) {
@@ -162,6 +163,54 @@ TEST_F(SceneTest, EulerAnglesRoundTrip) {
     const glm::vec3 back = Transform::QuatToEuler(Transform::EulerToQuat(e));
     const glm::quat a = Transform::EulerToQuat(e), b = Transform::EulerToQuat(back);
     EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-5f) << e.x << "," << e.y << "," << e.z;
+  }
+}
+
+// A unit's behaviour with its own per-step callbacks keeps them while the parts of the same
+// unit that have none drop out of the call lists; a part removed meanwhile is not called.
+class Stepper : public Component {
+ public:
+  explicit Stepper(std::string name) : name_(std::move(name)) {}
+  void OnFixedStep() override { journal.push_back(name_ + ":step"); }
+  void OnFrame() override { journal.push_back(name_ + ":frame"); }
+
+ private:
+  std::string name_;
+};
+
+TEST_F(SceneTest, OnlyComponentsWithTheirOwnCallbacksAreCalledEachFrame) {
+  SceneObject* o = CreateObject("o");
+  o->AddComponent<Other>();
+  Stepper* a = o->AddComponent<Stepper>("a");
+  o->AddComponent<Other>();
+  o->AddComponent<Stepper>("b");
+  Frames(3);
+  Destroy(a);
+  Frames(1);
+  SceneObject* late = CreateObject("late");
+  late->AddComponent<Stepper>("c");
+  journal.clear();
+  Frames(3);  // 0.05 s: two or three fixed steps
+  auto count = [](const char* entry) { return std::count(journal.begin(), journal.end(), entry); };
+  EXPECT_EQ(count("a:frame") + count("a:step"), 0);
+  EXPECT_EQ(count("b:frame"), 3);
+  EXPECT_EQ(count("c:frame"), 3);
+  EXPECT_GE(count("b:step"), 2);
+  EXPECT_EQ(count("c:step"), count("b:step"));
+}
+
+TEST_F(SceneTest, PositionAndRotationSetTogetherUnderAMovingParent) {
+  SceneObject* parent = CreateObject("p");
+  SceneObject* child = CreateObject("c", parent);
+  parent->transform().SetLocalScale({2, 2, 2});
+  parent->transform().SetLocalEulerAngles({0, 90, 0});
+  for (glm::vec3 at : {glm::vec3(1, 0, 0), glm::vec3(-3, 1, 2)}) {
+    parent->transform().SetLocalPosition(at);  // the parent's cached inverse must follow
+    const glm::quat facing = Transform::EulerToQuat({0, 30, 0});
+    child->transform().SetPositionAndRotation({0.5f, 0, 4}, facing);
+    const glm::vec3 p = child->transform().position();
+    EXPECT_NEAR(glm::distance(p, glm::vec3(0.5f, 0, 4)), 0.0f, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(child->transform().rotation(), facing)), 1.0f, 1e-5f);
   }
 }
 
