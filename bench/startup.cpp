@@ -76,7 +76,21 @@ bool MenuAcceptsInput() {
          !(ui->loadingScreen && ui->loadingScreen->ActiveInHierarchy());
 }
 
-// Prints "wall_ms cpu_ms frames errors"; exit status 1 when the menu never came.
+// Every screen the start-up loads is there (a missing one is only a warning in the game).
+bool AllScreensLoaded() {
+  const game::UIManager* ui = game::UIManager::Instance();
+  if (ui == nullptr) return false;
+  for (const engine::Ref<engine::SceneObject>* screen :
+       {&ui->loadingScreen, &ui->inputName, &ui->mainMenu, &ui->prepScreen, &ui->battle,
+        &ui->gameplay, &ui->tutorial, &ui->levelUp, &ui->shop, &ui->settings, &ui->win, &ui->lose,
+        &ui->leave, &ui->transition, &ui->raycast, &ui->pause}) {
+    if (!*screen) return false;
+  }
+  return true;
+}
+
+// Prints "wall_ms cpu_ms frames errors"; exit status 1 when the menu never came. A missing
+// screen counts as an error.
 int StartUpChild(const fs::path& saveDir) {
   BenchProcess::PinToOneCore();
   int errors = 0;
@@ -108,6 +122,7 @@ int StartUpChild(const fs::path& saveDir) {
   const double cpuMs = CpuMillis() - cpuStart;
   const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - wallStart).count();
   if (!MenuAcceptsInput()) return 1;
+  if (!AllScreensLoaded()) ++errors;
   std::printf("%.4f %.4f %d %d\n", wallMs, cpuMs, frames, errors);
   engine::Platform::Shutdown();
   engine::Prefs::Get().Close();
