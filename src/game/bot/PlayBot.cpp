@@ -11,6 +11,7 @@
 
 #include "engine/automation/Automation.h"
 #include "engine/core/LaunchOptions.h"
+#include "engine/platform/ProcessMemory.h"
 
 namespace game {
 
@@ -72,6 +73,10 @@ bool Settled(const PlayBot::Json& state) {
 double HealthAt(const PlayBot::Json& list, int index) {
   if (!list.is_array() || index < 0 || index >= static_cast<int>(list.size())) return 0.0;
   return list[index].is_number() ? list[index].get<double>() : 0.0;
+}
+
+double Hundredths(double value) {
+  return std::round(value * 100.0) / 100.0;
 }
 
 bool Alive(const PlayBot::Json& list, int index) {
@@ -424,6 +429,7 @@ void PlayBot::ReturnToMenu(LevelResult& result) {
       continue;
     }
     result.balance = Whole(Field(last_, "gm"), "Money");
+    result.rssMiB = engine::ProcessMemory::ResidentMiB();
     return;
   }
   std::cerr << "bot: the menu did not come back, at " << Text(last_, "currState") << "\n";
@@ -435,14 +441,16 @@ void PlayBot::ReturnToMenu(LevelResult& result) {
 PlayBot::Json PlayBot::ReportJson(const std::vector<LevelResult>& results) {
   Json levels = Json::array();
   for (const LevelResult& r : results) {
-    levels.push_back({{"level", r.level},
-                      {"result", r.won ? "win" : "lose"},
-                      {"gameTime", std::round(r.gameTime * 100.0) / 100.0},
-                      {"unitsSpawned", r.unitsSpawned},
-                      {"score", r.score},
-                      {"reward", r.reward},
-                      {"balance", r.balance},
-                      {"upgrades", r.upgrades}});
+    Json entry = {{"level", r.level},
+                  {"result", r.won ? "win" : "lose"},
+                  {"gameTime", Hundredths(r.gameTime)},
+                  {"unitsSpawned", r.unitsSpawned},
+                  {"score", r.score},
+                  {"reward", r.reward},
+                  {"balance", r.balance},
+                  {"upgrades", r.upgrades}};
+    if (r.rssMiB) entry["rssMiB"] = Hundredths(*r.rssMiB);
+    levels.push_back(std::move(entry));
   }
   return {{"levels", levels}};
 }

@@ -17,10 +17,12 @@
 //
 // The report (--report FILE) is JSON:
 //   {"levels": [{"level", "result": "win"|"lose", "gameTime", "unitsSpawned", "score",
-//                "reward", "balance", "upgrades": [left, mid, right, hero]}, ...]}
+//                "reward", "balance", "upgrades": [left, mid, right, hero], "rssMiB"}, ...]}
 // gameTime is seconds of game time from the start of play to the fall of a base; reward is
 // what the result screen paid, balance the money back on the menu, and upgrades the levels the
-// bot played the level with.
+// bot played the level with. rssMiB is the game's resident memory once the menu is back after
+// the attempt (left out where the system does not tell it): a run of many levels shows by it
+// whether memory grows from level to level.
 #pragma once
 
 #include <array>
@@ -51,6 +53,7 @@ class PlayBot {
     int reward = 0;
     int balance = 0;
     std::array<int, 4> upgrades{};  // left, mid, right, hero
+    std::optional<double> rssMiB;   // resident memory back on the menu
   };
 
   static constexpr int kDefaultLevels = 1;

@@ -92,8 +92,10 @@ TEST(PlayBotTest, TheReportListsEveryAttempt) {
   won.reward = 65;
   won.balance = 2355;
   won.upgrades = {2, 1, 1, 2};
+  won.rssMiB = 61.234;
   PlayBot::LevelResult lost = won;
   lost.won = false;
+  lost.rssMiB.reset();
   const Json report = PlayBot::ReportJson({won, lost});
   ASSERT_EQ(report["levels"].size(), 2u);
   const Json& first = report["levels"][0];
@@ -105,7 +107,9 @@ TEST(PlayBotTest, TheReportListsEveryAttempt) {
   EXPECT_EQ(first["reward"], 65);
   EXPECT_EQ(first["balance"], 2355);
   EXPECT_EQ(first["upgrades"], Json({2, 1, 1, 2}));
+  EXPECT_DOUBLE_EQ(first["rssMiB"].get<double>(), 61.23);
   EXPECT_EQ(report["levels"][1]["result"], "lose");
+  EXPECT_FALSE(report["levels"][1].contains("rssMiB"));  // the system did not tell it
 }
 
 }  // namespace
