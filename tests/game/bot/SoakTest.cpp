@@ -1,0 +1,123 @@
+// The long run: the built game, headless, played by the bot for a hundred level attempts in
+// one process. Past the last authored stage the game goes on with stages drawn from the ones
+// before it, so the run passes every stage once and then keeps loading and tearing down
+// battlefields it has seen.
+//
+// It must end cleanly: every attempt played, exit status 0. In the sanitizer build the game
+// runs under LeakSanitizer (scripts/test turns leak checking on), so any leak, sanitizer error
+// or crash fails it there.
+//
+// Memory must hold: the resident set back on the menu after the hundredth attempt is within 5%
+// of the one after the first attempt past the last authored stage. Up to there it rises with
+// every new stage, as the resource store keeps each template it has loaded (about 3.5 MiB for
+// stages 11 to 50) and later stages field more units; once every stage has been loaded, a
+// battlefield that leaves anything behind shows as growth. The figure is checked in the plain
+// builds only: under AddressSanitizer the resident set mostly shows the sanitizer's own
+// bookkeeping (freed blocks held back in its quarantine, shadow memory, allocation stacks), so
+// there leaks are left to LeakSanitizer and growth to the plain build.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "game/core/Const.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+constexpr int kAttempts = 100;
+constexpr int kComparedAttempts = 40;  // at least this many attempts after every stage is known
+constexpr double kAllowedGrowth = 0.05;
+// A hung game ends the test instead of CI; the sanitizer build on a small machine is slow.
+constexpr const char* kProcessTimeout = "1500";
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
+std::string Quoted(const fs::path& path) {
+  return "'" + path.string() + "'";
+}
+
+// Runs the bot for `attempts`, standard error into `log`; the exit status, -1 when the game
+// did not end by itself.
+int PlayBot(int attempts, const fs::path& dir, const fs::path& report, const fs::path& log) {
+  const std::string command =
+      std::string("SDL_AUDIODRIVER=dummy timeout ") + kProcessTimeout + " '" + LANEFALL_BINARY +
+      "' --headless --autoplay --levels " + std::to_string(attempts) + " --report " +
+      Quoted(report) + " --save-dir " + Quoted(dir / "save") + " >/dev/null 2>" + Quoted(log);
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Tail(const fs::path& file, size_t bytes = 4000) {
+  std::ifstream in(file);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  return text.size() > bytes ? text.substr(text.size() - bytes) : text;
+}
+
+class SoakTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("lanefall_soak_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path dir_;
+};
+
+TEST_F(SoakTest, AHundredAttemptsEndCleanlyAndMemoryHolds) {
+  const fs::path report = dir_ / "report.json";
+  const fs::path log = dir_ / "game.log";
+  const int status = PlayBot(kAttempts, dir_, report, log);
+  EXPECT_EQ(status, 0) << Tail(log);
+
+  std::ifstream in(report);
+  const Json parsed = Json::parse(in, nullptr, false);
+  ASSERT_TRUE(parsed.is_object() && parsed.contains("levels")) << Tail(log);
+  const Json& levels = parsed["levels"];
+  ASSERT_EQ(levels.size(), static_cast<size_t>(kAttempts)) << Tail(log);
+  // The level number only goes up: a win moves on, a loss plays the same level again.
+  for (size_t i = 1; i < levels.size(); ++i) {
+    EXPECT_GE(levels[i]["level"].get<int>(), levels[i - 1]["level"].get<int>()) << i;
+  }
+  EXPECT_GT(levels.back()["level"].get<int>(), game::Const::TOTAL_LEVEL)
+      << "the run never went past the last stage";
+  if (kUnderAddressSanitizer) return;  // see the top of the file
+  size_t settled = 0;
+  while (settled < levels.size() &&
+         levels[settled]["level"].get<int>() <= game::Const::TOTAL_LEVEL) {
+    ++settled;
+  }
+  ASSERT_LE(settled + kComparedAttempts, levels.size())
+      << "too few attempts past the last stage to see memory hold";
+  const Json& first = levels[settled];
+  const Json& last = levels.back();
+  ASSERT_TRUE(first.contains("rssMiB") && last.contains("rssMiB")) << first << last;
+  const double before = first["rssMiB"].get<double>();
+  const double after = last["rssMiB"].get<double>();
+  EXPECT_LE(std::abs(after - before), before * kAllowedGrowth)
+      << "resident MiB after attempt " << settled + 1 << ": " << before << ", after attempt "
+      << levels.size() << ": " << after;
+}
+
+}  // namespace
