@@ -1,10 +1,13 @@
-// Under AddressSanitizer the tests check for leaks at exit. The system's GL driver (loaded at
-// run time when a test opens the offscreen context) keeps allocations for the life of the
-// process, and by exit it has been unloaded again, so the leak report could not name the library
-// an allocation came from, and the suppressions file could not let the driver's allocations
-// pass while ours are still reported. In these builds a library loaded at run time therefore
-// stays loaded until the process ends: closing it is a no-op.
-#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer the tests check for leaks at exit. The system's GL driver, loaded at
+// run time when a test opens the offscreen context, holds its allocations in its own globals
+// for the life of the process; when SDL unloads it again, nothing points at them any more and
+// they read as leaks from a library that can no longer be named. So in these builds a library
+// loaded at run time stays loaded until the process ends (closing it is a no-op): what the
+// driver holds stays reachable, and what it truly loses is reported under its library's name,
+// which scripts/lsan.supp lets pass, while every leak of ours is still reported.
+#include "support/Sanitizers.h"
+
+#if LANEFALL_ADDRESS_SANITIZER
 
 extern "C" int dlclose(void* /*handle*/) {
   return 0;

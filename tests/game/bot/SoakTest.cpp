@@ -28,6 +28,7 @@
 #include <string>
 
 #include "game/core/Const.h"
+#include "support/Sanitizers.h"
 
 namespace {
 
@@ -40,17 +41,7 @@ constexpr double kAllowedGrowth = 0.05;
 // A hung game ends the test instead of CI; the sanitizer build on a small machine is slow.
 constexpr const char* kProcessTimeout = "1500";
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kUnderAddressSanitizer = true;
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
+constexpr bool kUnderAddressSanitizer = LANEFALL_ADDRESS_SANITIZER;
 
 std::string Quoted(const fs::path& path) {
   return "'" + path.string() + "'";
