@@ -8,6 +8,8 @@
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
 
+#include "engine/core/Prefetch.h"
+
 namespace engine {
 namespace {
 
@@ -65,6 +67,10 @@ void ContactWorld::Destroy(VolumeId id) {
   freeSlots_.push_back(id.index);
   --liveCount_;
   broadphaseDirty_ = true;
+}
+
+void ContactWorld::Prefetch(VolumeId id) const {
+  if (id.index < volumes_.size()) engine::Prefetch(&volumes_[id.index]);
 }
 
 bool ContactWorld::IsValid(VolumeId id) const {

@@ -74,6 +74,7 @@ class ContactWorld {
   VolumeId Create(const VolumeDef& def);
   void Destroy(VolumeId id);  // an invalid id is ignored
   bool IsValid(VolumeId id) const;
+  void Prefetch(VolumeId id) const;  // a loop over volumes reaches this one soon
   uint32_t Count() const { return liveCount_; }
 
   void SetSphere(VolumeId id, glm::vec3 center, float radius);

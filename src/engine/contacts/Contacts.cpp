@@ -4,6 +4,7 @@
 
 #include "engine/contacts/TriggerVolume.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Prefetch.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/time/Time.h"
@@ -82,7 +83,17 @@ TriggerVolume* Contacts::VolumeOf(VolumeId id) {
 
 void Contacts::SyncPoses() {
   State& s = S();
-  for (TriggerVolume* v : s.active) v->SyncToWorld(s.world);
+  const size_t count = s.active.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kPrefetchAhead < count) PrefetchObject(s.active[i + kPrefetchAhead]);
+    if (i + kPrefetchAhead / 2 < count) {
+      const TriggerVolume* soon = s.active[i + kPrefetchAhead / 2];
+      PrefetchObject(&soon->object());
+      Prefetch(soon->touches.data());
+      s.world.Prefetch(soon->volume());
+    }
+    s.active[i]->SyncToWorld(s.world);
+  }
   s.syncedFrame = Time::frameCount();
 }
 

@@ -12,9 +12,8 @@ constexpr float kPersonalSpace = 1.15f;    // neighbours push within this many r
 constexpr float kArriveTolerance = 0.02f;  // world units: "at" the destination
 constexpr float kTouchSlack = 1.05f;       // touching, for stopping next to a stopped agent
 constexpr float kPi = 3.14159265358979f;
-constexpr int kMaxScanned = 24;
-constexpr float kPushScale =
-    2.598f;  // 3 sqrt(3) / 2: the bump's peak is 1  // candidates an agent looks at per frame
+// Candidates an agent looks at per frame: enough for its nearest few in the thickest crowd.
+constexpr int kMaxScanned = 16;
 
 // A fixed direction for two agents on the very same spot, opposite for each of them.
 glm::vec2 SplitDirection(uint32_t self, uint32_t other) {
@@ -332,12 +331,10 @@ void Crowd::BuildNeighbourGrid() {
   }
 }
 
-// Lists the grid slots of the agents within personal space of `self` (calling f for each),
-// from the 3x3 cells
-// around it, own row first: at most maxNeighbours of them, out of at most kMaxScanned looked
-// at, so a packed crowd costs no more per agent than a loose one.
-template <class F>
-void Crowd::GatherNeighbours(uint32_t self, F&& f) {
+// Lists the grid slots of the agents within personal space of `self` from the 3x3 cells around
+// it, own row first: at most maxNeighbours of them, out of at most kMaxScanned looked at, so a
+// packed crowd costs no more per agent than a loose one. Returns how many it listed.
+int Crowd::GatherNeighbours(uint32_t self) {
   const int column = neighbours_.ColumnOf(position_[self].x);
   const int row = neighbours_.RowOf(position_[self].y);
   const int firstColumn = std::max(column - 1, 0);
@@ -355,19 +352,21 @@ void Crowd::GatherNeighbours(uint32_t self, F&& f) {
     for (uint32_t k = neighbours_.RunBegin(r, firstColumn); k < end; ++k) {
       const glm::vec2 d = pos - sortedPositions_[k];
       const float reach = (radius + sortedRadii_[k]) * kPersonalSpace;
-      const float length2 = glm::dot(d, d);
-      if (length2 == 0.0f && sortedAgents_[k] == self) continue;
-      if (length2 < reach * reach && (sortedGroups_[k] & avoids)) {
-        list[count++] = k;
-        f(k, d, length2, reach);
-      }
-      if (count == limit || ++scanned == kMaxScanned) {
+      const bool other = sortedAgents_[k] != self;  // the agent itself does not count as looked at
+      // No branch on whether a candidate is taken: in a crowd that is as good as a coin toss.
+      // The slot is written either way and kept only when the count moves past it.
+      list[count] = k;
+      count += static_cast<int>(other & (glm::dot(d, d) < reach * reach) &
+                                ((sortedGroups_[k] & avoids) != 0));
+      scanned += static_cast<int>(other);
+      if (count == limit || scanned == kMaxScanned) {
         neighbourCount_[self] = static_cast<uint8_t>(count);
-        return;
+        return count;
       }
     }
   }
   neighbourCount_[self] = static_cast<uint8_t>(count);
+  return count;
 }
 
 void Crowd::Steer(float /*dt*/) {
@@ -404,9 +403,14 @@ void Crowd::Steer(float /*dt*/) {
       }
     }
     glm::vec2 push(0.0f);
-    GatherNeighbours(self, [&](uint32_t slot, glm::vec2 d, float length2, float reach) {
+    const int count = GatherNeighbours(self);
+    const uint32_t* list = &neighbourIds_[static_cast<size_t>(self) * kMaxNeighbourSlots];
+    for (int n = 0; n < count; ++n) {
+      const uint32_t slot = list[n];
+      const glm::vec2 d = pos - sortedPositions_[slot];
+      const float reach = (p.radius + sortedRadii_[slot]) * kPersonalSpace;
       // Away from the neighbour, the harder the closer: (reach - length) / reach.
-      const float length = std::sqrt(length2);
+      const float length = std::sqrt(glm::dot(d, d));
       if (length > 1e-5f) {
         push += d * ((reach - length) / (reach * length));
       } else {
@@ -417,7 +421,7 @@ void Crowd::Steer(float /*dt*/) {
         flags_[self] |= kArrived;  // touching one that stopped at the same goal
         want = glm::vec2(0.0f);
       }
-    });
+    }
     glm::vec2 desired = want + push * (p.speed * settings_.separationWeight);
     const float speed = glm::length(desired);
     if (speed > p.speed) desired *= p.speed / speed;

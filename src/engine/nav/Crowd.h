@@ -115,8 +115,7 @@ class Crowd {
   void ReleaseField(uint32_t agent);
   glm::vec2 MoveWithinWalls(glm::vec2 from, glm::vec2 delta) const;
   void BuildNeighbourGrid();
-  template <class F>
-  void GatherNeighbours(uint32_t self, F&& f);
+  int GatherNeighbours(uint32_t self);
   void Steer(float dt);
   void Integrate(float dt);
   void ResolveOverlaps();

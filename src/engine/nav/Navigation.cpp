@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Prefetch.h"
 #include "engine/log/Log.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavObstacle.h"
@@ -115,7 +116,13 @@ void Navigation::Update(float dt) {
   // One pass over the objects after the move, not one before it as well: with thousands of
   // units, each visit of an object is a trip to memory.
   s.crowd.Update(dt);
-  for (NavAgent* a : s.agents) {
+  const size_t count = s.agents.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kPrefetchAhead < count) PrefetchObject(s.agents[i + kPrefetchAhead]);
+    if (i + kPrefetchAhead / 2 < count) {
+      PrefetchObject(&s.agents[i + kPrefetchAhead / 2]->object());
+    }
+    NavAgent* a = s.agents[i];
     if (s.crowd.IsValid(a->id_)) a->SyncWithCrowd(s.crowd);
   }
 }

@@ -1,5 +1,7 @@
 #include "engine/scene/Component.h"
 
+#include <algorithm>
+
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/Scene.h"
 
@@ -36,7 +38,12 @@ RoutineHandle Component::StartRoutine(Routine routine) {
   // An inactive object runs no routines: the routine is dropped, as nothing would stop it later.
   if (!object_->ActiveInHierarchy()) return {};
   const RoutineHandle h = RoutineScheduler::Get().Start(std::move(routine), handle_);
-  std::erase_if(routines_, [](RoutineHandle r) { return !RoutineScheduler::Get().IsRunning(r); });
+  // Ended routines leave the list once it has doubled: a manager that starts one routine per
+  // effect, thousands at a time, does not walk them all at every start.
+  if (routines_.size() >= pruneRoutinesAt_) {
+    std::erase_if(routines_, [](RoutineHandle r) { return !RoutineScheduler::Get().IsRunning(r); });
+    pruneRoutinesAt_ = std::max<size_t>(kFirstRoutinePrune, 2 * routines_.size());
+  }
   routines_.push_back(h);
   return h;
 }

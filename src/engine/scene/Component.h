@@ -86,7 +86,9 @@ class Component {
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool started_ = false;        // OnFirstFrame has run
   bool destroyPending_ = false;
-  std::vector<RoutineHandle> routines_;
+  static constexpr size_t kFirstRoutinePrune = 8;
+  std::vector<RoutineHandle> routines_;  // started here; some may have ended since
+  size_t pruneRoutinesAt_ = kFirstRoutinePrune;
 };
 
 }  // namespace engine

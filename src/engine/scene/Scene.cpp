@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Prefetch.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/time/Time.h"
 
@@ -141,16 +142,23 @@ void Scene::DestroyAfter(SceneObject* object, float seconds) {
   timedDestroys_.push_back({object->handle(), Time::time() + seconds});
 }
 
+namespace {
+void PrefetchAhead(const std::vector<Component*>& calls, size_t index) {
+  if (index < calls.size() && calls[index]) PrefetchObject(calls[index]);
+}
+}  // namespace
+
 void Scene::RunFixedStep() {
   // Components added by a callback wait for the next step.
   const size_t count = fixedCalls_.size();
   for (size_t i = 0; i < count && i < fixedCalls_.size(); ++i) {
+    if (i + kPrefetchAhead < count) PrefetchAhead(fixedCalls_, i + kPrefetchAhead);
     Component* c = fixedCalls_[i];
     if (!c || !c->enabledCalled_ || c->object_->building_) continue;
     c->OnFixedStep();
     if (c->fixedStepUnused_) {
       fixedCalls_[i] = nullptr;
-      componentsDirty_ = true;
+      ++emptySlots_;
     }
   }
 }
@@ -172,12 +180,13 @@ void Scene::RunFirstFrames() {
 void Scene::RunFrame() {
   const size_t count = frameCalls_.size();
   for (size_t i = 0; i < count && i < frameCalls_.size(); ++i) {
+    if (i + kPrefetchAhead < count) PrefetchAhead(frameCalls_, i + kPrefetchAhead);
     Component* c = frameCalls_[i];
     if (!c || !c->enabledCalled_ || !c->started_) continue;
     c->OnFrame();
     if (c->frameUnused_) {
       frameCalls_[i] = nullptr;
-      componentsDirty_ = true;
+      ++emptySlots_;
     }
   }
 }
@@ -211,23 +220,59 @@ void Scene::RemoveComponent(Component* c) {
     frameCalls_[c->frameCallIndex_] = nullptr;
   }
   if (!c->started_) std::erase(pendingFirstFrame_, c);
-  componentsDirty_ = true;
+  emptySlots_ += 3;
 }
 
 void Scene::RemoveObject(SceneObject* object) {
-  // Children first, so that each leaves a consistent parent behind.
-  while (!object->children_.empty()) RemoveObject(object->children_.back());
-  for (const RemovalListener& listener : removalListeners_) listener(*object);
-  for (auto& c : object->components_) RemoveComponent(c.get());
-  auto& siblings = object->parent_ ? object->parent_->children_ : roots_;
-  std::erase(siblings, object);
-  const size_t index = object->storageIndex_;
-  std::unique_ptr<SceneObject> owned = std::move(objects_[index]);
+  Dismantle(*object);
+  std::erase(object->parent_ ? object->parent_->children_ : roots_, object);
+  graveyard_.clear();
+}
+
+void Scene::Dismantle(SceneObject& object) {
+  // Children first, back to front, so that each leaves a consistent parent behind.
+  while (!object.children_.empty()) {
+    SceneObject* child = object.children_.back();
+    if (!child->dismantled_) Dismantle(*child);
+    object.children_.pop_back();
+  }
+  for (const RemovalListener& listener : removalListeners_) listener(object);
+  for (auto& c : object.components_) {
+    RemoveComponent(c.get());
+    HandlePool::Release(c->handle_);  // Refs read null from here on, as after the free
+  }
+  HandlePool::Release(object.handle_);
+  object.dismantled_ = true;
+  const size_t index = object.storageIndex_;
+  graveyard_.push_back(std::move(objects_[index]));
   if (index + 1 != objects_.size()) {
     objects_[index] = std::move(objects_.back());
     objects_[index]->storageIndex_ = index;
   }
   objects_.pop_back();
+}
+
+void Scene::RemoveQueuedObjects(const std::vector<SceneObject*>& objects) {
+  // One pass over each sibling list at the end, not one per object: a stage root holds
+  // thousands of units and dozens go every frame. The objects stay allocated until then.
+  std::vector<SceneObject*> parents;
+  bool roots = false;
+  for (SceneObject* o : objects) {
+    // An object may already have gone with a parent that was destroyed in the same frame.
+    if (HandlePool::Resolve(o->handle_) != o) continue;
+    Dismantle(*o);
+    if (o->parent_) {
+      parents.push_back(o->parent_);
+    } else {
+      roots = true;
+    }
+  }
+  std::sort(parents.begin(), parents.end());
+  parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+  const auto dismantled = [](const SceneObject* o) { return o->dismantled_; };
+  for (SceneObject* parent : parents) std::erase_if(parent->children_, dismantled);
+  if (roots) std::erase_if(roots_, dismantled);
+  graveyard_.clear();
 }
 
 void Scene::EndOfFrame() {
@@ -254,21 +299,20 @@ void Scene::EndOfFrame() {
     }
     std::vector<SceneObject*> objects;
     objects.swap(destroyQueue_);
-    for (SceneObject* o : objects) {
-      // An object may already have gone with a parent that was destroyed in the same frame.
-      if (HandlePool::Resolve(o->handle_) != o) continue;
-      RemoveObject(o);
-    }
+    RemoveQueuedObjects(objects);
   }
   CompactComponents();
 }
 
 void Scene::CompactComponents() {
-  if (!componentsDirty_) return;
+  // The lists skip empty slots, so they are closed up only once a quarter of them is empty:
+  // closing up rewrites the position kept in every component, thousands of them in a battle.
+  const size_t slots = components_.size() + fixedCalls_.size() + frameCalls_.size();
+  if (emptySlots_ == 0 || (slots >= kCompactFloor && emptySlots_ * 4 < slots)) return;
   CompactCalls(components_, &Component::dispatchIndex_);
   CompactCalls(fixedCalls_, &Component::fixedCallIndex_);
   CompactCalls(frameCalls_, &Component::frameCallIndex_);
-  componentsDirty_ = false;
+  emptySlots_ = 0;
 }
 
 void Scene::CompactCalls(std::vector<Component*>& calls, size_t Component::*index) {
@@ -287,7 +331,7 @@ void Scene::Clear() {
   components_.clear();
   fixedCalls_.clear();
   frameCalls_.clear();
-  componentsDirty_ = false;
+  emptySlots_ = 0;
 }
 
 SceneObject* Scene::FindObject(const std::string& path) const {

@@ -66,6 +66,10 @@ class Scene {
   void Deactivate(Component& component);
   void MarkDestroyed(SceneObject& object);
   void RemoveObject(SceneObject* object);
+  // Takes the object and its subtree out of the scene (callbacks, handles, storage) but leaves
+  // it in its parent's list of children, marked, and allocated in graveyard_.
+  void Dismantle(SceneObject& object);
+  void RemoveQueuedObjects(const std::vector<SceneObject*>& objects);
   void RemoveComponent(Component* component);
   void CompactComponents();
   static void CompactCalls(std::vector<Component*>& calls, size_t Component::*index);
@@ -74,7 +78,8 @@ class Scene {
 
   std::vector<std::unique_ptr<SceneObject>> objects_;  // every live object
   std::vector<SceneObject*> roots_;
-  std::vector<Component*> components_;  // creation order; null where removed
+  std::vector<std::unique_ptr<SceneObject>> graveyard_;  // dismantled, freed after the lists
+  std::vector<Component*> components_;                   // creation order; null where removed
   // The components that have an OnFixedStep or OnFrame of their own, in creation order.
   std::vector<Component*> fixedCalls_;
   std::vector<Component*> frameCalls_;
@@ -88,7 +93,8 @@ class Scene {
   std::vector<TimedDestroy> timedDestroys_;
   std::vector<RemovalListener> removalListeners_;
   int nextInstanceId_ = 1;
-  bool componentsDirty_ = false;
+  size_t emptySlots_ = 0;                       // nulls across the three component lists
+  static constexpr size_t kCompactFloor = 256;  // smaller lists close up at once
 };
 
 template <class T>

@@ -93,7 +93,8 @@ class SceneObject {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool destroyPending_ = false;
-  bool building_ = false;  // being instantiated: callbacks wait until the tree is complete
+  bool building_ = false;    // being instantiated: callbacks wait until the tree is complete
+  bool dismantled_ = false;  // out of the scene, waiting to leave its parent's list
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;  // owned by the scene
   std::vector<std::unique_ptr<Component>> components_;

@@ -90,6 +90,33 @@ TEST_F(SceneTest, DestroyRemovesAtEndOfFrameAndRefsReadNull) {
   EXPECT_EQ(scene().LiveObjectCount(), 0);
 }
 
+// Many siblings going in one frame, a child before its parent, and a later removal that looks
+// back at one already gone.
+class Watcher : public Component {
+ public:
+  Ref<SceneObject> watched;
+  void OnDestroy() override { journal.push_back(watched ? "still there" : "gone"); }
+};
+
+TEST_F(SceneTest, ManyRemovalsInOneFrameKeepSiblingOrder) {
+  SceneObject* stage = CreateObject("stage");
+  std::vector<SceneObject*> units;
+  for (int i = 0; i < 10; ++i) units.push_back(CreateObject("u" + std::to_string(i), stage));
+  SceneObject* inner = CreateObject("inner", units[4]);
+  units[7]->AddComponent<Watcher>()->watched = Ref<SceneObject>(units[2]);
+  Frames(1);
+  journal.clear();
+  for (int i : {2, 7, 5}) Destroy(units[i]);
+  Destroy(inner);
+  Destroy(units[4]);  // the parent of inner, in the same frame
+  Frames(1);
+  std::vector<std::string> left;
+  for (SceneObject* c : stage->children()) left.push_back(c->name());
+  EXPECT_EQ(left, (std::vector<std::string>{"u0", "u1", "u3", "u6", "u8", "u9"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"gone"}));
+  EXPECT_EQ(scene().LiveObjectCount(), 7);
+}
+
 TEST_F(SceneTest, StaleRefStaysNullWhenSlotIsReused) {
   Ref<SceneObject> old(CreateObject("a"));
   Destroy(old.get());
