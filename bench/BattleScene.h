@@ -135,11 +135,16 @@ class BattleScene {
     store.SetRoot(TemplateFolder().path);
     unit_ = store.LoadTemplate("Prefabs/Bench/Unit");
     enemy_ = store.LoadTemplate("Prefabs/Bench/Enemy");
+    ListenForRemovals();
+    current_ = this;
     MakeServices();
     MakeStage();
     for (int i = 0; i < count; ++i) Spawn(i % 2 == 0);
   }
-  ~BattleScene() { engine::Engine::Get().ResetForTests(); }
+  ~BattleScene() {
+    engine::Engine::Get().ResetForTests();
+    current_ = nullptr;
+  }
   BattleScene(const BattleScene&) = delete;
   BattleScene& operator=(const BattleScene&) = delete;
 
@@ -147,7 +152,7 @@ class BattleScene {
     engine::Engine::Get().RunFrame(kFrame);
     Refill();
   }
-  int Live() const { return static_cast<int>(players_.size() + enemies_.size()); }
+  int Live() const { return livePlayers_ + liveEnemies_; }
   int64_t Spawned() const { return spawned_; }
 
  private:
@@ -277,25 +282,32 @@ class BattleScene {
       auto* c = unit->GetComponent<game::Character>();
       c->target = &enemyTowers_[lane]->object();
       c->ActiveCharacter(*c, 0);
-      players_.emplace_back(c);
+      ++livePlayers_;
     } else {
       auto* e = unit->GetComponent<game::Enemy>();
       e->target = &towers_[lane]->object();
       e->ActiveCharacter(*e, 0);
-      enemies_.emplace_back(e);
+      ++liveEnemies_;
     }
   }
 
-  template <class T>
-  static void Compact(std::vector<engine::Ref<T>>& units) {
-    std::erase_if(units, [](const engine::Ref<T>& u) { return !u; });
+  // The scene tells of each object it removes: the units used up are counted there, as a game
+  // would keep its tallies, not found by looking at every unit each frame.
+  static void ListenForRemovals() {
+    static const bool listening = [] {
+      engine::Scene::Current().AddRemovalListener([](engine::SceneObject& object) {
+        if (current_ == nullptr) return;
+        if (object.CompareTag("Player")) --current_->livePlayers_;
+        if (object.CompareTag("Enemy")) --current_->liveEnemies_;
+      });
+      return true;
+    }();
+    (void)listening;
   }
 
   void Refill() {
-    Compact(players_);
-    Compact(enemies_);
-    while (static_cast<int>(players_.size()) < count_ / 2) Spawn(true);
-    while (static_cast<int>(enemies_.size()) < count_ - count_ / 2) Spawn(false);
+    while (livePlayers_ < count_ / 2) Spawn(true);
+    while (liveEnemies_ < count_ - count_ / 2) Spawn(false);
   }
 
   int count_;
@@ -305,8 +317,9 @@ class BattleScene {
   game::LevelController* level_ = nullptr;
   game::Tower* towers_[3] = {};
   game::EnemyTower* enemyTowers_[3] = {};
-  std::vector<engine::Ref<game::Character>> players_;
-  std::vector<engine::Ref<game::Enemy>> enemies_;
+  static inline BattleScene* current_ = nullptr;
+  int livePlayers_ = 0;
+  int liveEnemies_ = 0;
   SpawnPoints spawns_;
   int64_t spawned_ = 0;
 };

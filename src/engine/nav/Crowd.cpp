@@ -311,7 +311,9 @@ void Crowd::BuildNeighbourGrid() {
     points_.push_back(position_[i]);
     agentOfPoint_.push_back(i);
   }
-  neighbours_.Build(points_, 2.0f * maxRadius_ * kPersonalSpace);
+  // Cells of half the widest reach: the 21 cells GatherNeighbours looks in then hold about
+  // half as many candidates as 3x3 cells of the whole reach, and cover as much of it.
+  neighbours_.Build(points_, maxRadius_ * kPersonalSpace);
   // Grid-ordered copies of what neighbours read: the candidates of one run of cells then sit
   // side by side in memory.
   sortedAgents_.clear();
@@ -331,25 +333,32 @@ void Crowd::BuildNeighbourGrid() {
   }
 }
 
-// Lists the grid slots of the agents within personal space of `self` from the 3x3 cells around
-// it, own row first: at most maxNeighbours of them, out of at most kMaxScanned looked at, so a
-// packed crowd costs no more per agent than a loose one. Returns how many it listed.
+// Lists the grid slots of the agents within personal space of `self`: at most maxNeighbours of
+// them, out of at most kMaxScanned looked at, so a packed crowd costs no more per agent than a
+// loose one. It looks in the 5x5 cells around the agent without the corners (those lie almost
+// wholly beyond the reach), the nearest rows first. Returns how many it listed.
 int Crowd::GatherNeighbours(uint32_t self) {
-  const int column = neighbours_.ColumnOf(position_[self].x);
-  const int row = neighbours_.RowOf(position_[self].y);
-  const int firstColumn = std::max(column - 1, 0);
-  const int lastColumn = std::min(column + 1, neighbours_.Columns() - 1);
+  struct RowSpan {
+    int row;
+    int halfWidth;
+  };
+  static constexpr RowSpan kSpans[] = {{0, 2}, {-1, 2}, {1, 2}, {-2, 1}, {2, 1}};
   const glm::vec2 pos = position_[self];
+  const int column = neighbours_.ColumnOf(pos.x);
+  const int row = neighbours_.RowOf(pos.y);
   const float radius = params_[self].radius;
   const uint32_t avoids = params_[self].avoids;
   uint32_t* list = &neighbourIds_[static_cast<size_t>(self) * kMaxNeighbourSlots];
   const int limit = std::min(settings_.maxNeighbours, kMaxNeighbourSlots);
   int count = 0;
   int scanned = 0;
-  for (const int r : {row, row - 1, row + 1}) {
+  for (const RowSpan& span : kSpans) {
+    const int r = row + span.row;
     if (r < 0 || r >= neighbours_.Rows()) continue;
-    const uint32_t end = neighbours_.RunEnd(r, lastColumn);
-    for (uint32_t k = neighbours_.RunBegin(r, firstColumn); k < end; ++k) {
+    const int first = std::max(column - span.halfWidth, 0);
+    const int last = std::min(column + span.halfWidth, neighbours_.Columns() - 1);
+    const uint32_t end = neighbours_.RunEnd(r, last);
+    for (uint32_t k = neighbours_.RunBegin(r, first); k < end; ++k) {
       const glm::vec2 d = pos - sortedPositions_[k];
       const float reach = (radius + sortedRadii_[k]) * kPersonalSpace;
       const bool other = sortedAgents_[k] != self;  // the agent itself does not count as looked at
