@@ -16,10 +16,11 @@ inline void Prefetch(const void* address) {
   __builtin_prefetch(address);
 }
 
-// The first two cache lines of an object: where a class keeps what its loops read.
-inline void PrefetchObject(const void* address) {
-  __builtin_prefetch(address);
-  __builtin_prefetch(static_cast<const char*>(address) + 64);
+// The first cache lines of an object, where a class keeps what its loops read: three lines
+// hold a scene object's pose, layer and family, and a component's base with its first fields.
+inline void PrefetchObject(const void* address, int lines = 3) {
+  const char* at = static_cast<const char*>(address);
+  for (int line = 0; line < lines; ++line) __builtin_prefetch(at + 64 * line);
 }
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
+#include "engine/core/Prefetch.h"
+
 namespace engine {
 namespace {
 
@@ -96,6 +98,15 @@ void Crowd::Clear() {
 uint32_t Crowd::Slot(CrowdAgentId id) const {
   if (id.index >= flags_.size() || !(flags_[id.index] & kAlive)) return kInvalid;
   return generation_[id.index] == id.generation ? id.index : kInvalid;
+}
+
+void Crowd::Prefetch(CrowdAgentId id) const {
+  if (id.index >= flags_.size()) return;
+  engine::Prefetch(&flags_[id.index]);
+  engine::Prefetch(&generation_[id.index]);
+  engine::Prefetch(&position_[id.index]);
+  engine::Prefetch(&height_[id.index]);
+  engine::Prefetch(&yaw_[id.index]);
 }
 
 bool Crowd::IsValid(CrowdAgentId id) const {

@@ -66,6 +66,7 @@ class Crowd {
   CrowdAgentId AddAgent(glm::vec3 position, const CrowdAgentParams& params, float yawDegrees = 0);
   void RemoveAgent(CrowdAgentId id);
   bool IsValid(CrowdAgentId id) const;
+  void Prefetch(CrowdAgentId id) const;  // a loop over agents reaches this one soon
   uint32_t AgentCount() const { return liveCount_; }
   void SetParams(CrowdAgentId id, const CrowdAgentParams& params);
   CrowdAgentParams Params(CrowdAgentId id) const;

@@ -120,7 +120,9 @@ void Navigation::Update(float dt) {
   for (size_t i = 0; i < count; ++i) {
     if (i + kPrefetchAhead < count) PrefetchObject(s.agents[i + kPrefetchAhead]);
     if (i + kPrefetchAhead / 2 < count) {
-      PrefetchObject(&s.agents[i + kPrefetchAhead / 2]->object());
+      const NavAgent* soon = s.agents[i + kPrefetchAhead / 2];
+      PrefetchObject(&soon->object());
+      s.crowd.Prefetch(soon->id_);
     }
     NavAgent* a = s.agents[i];
     if (s.crowd.IsValid(a->id_)) a->SyncWithCrowd(s.crowd);

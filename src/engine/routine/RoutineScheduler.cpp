@@ -1,5 +1,7 @@
 #include "engine/routine/RoutineScheduler.h"
 
+#include <algorithm>
+
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -21,7 +23,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Handle owner) {
   co.promise().wait = RoutineWait{WaitKind::Start, 0.0, {}, Time::frameCount()};
   index_[id.id] = entries_.size();
   entries_.push_back({id, co, owner});
-  if (!owner.IsNull()) owned_[OwnerKey(owner)].push_back(id.id);
+  if (!owner.IsNull()) owned_[OwnerKey(owner)].insert(id.id);
   return id;
 }
 
@@ -44,8 +46,10 @@ void RoutineScheduler::StopOwnedBy(Handle owner) {
   if (owner.IsNull()) return;
   auto it = owned_.find(OwnerKey(owner));
   if (it == owned_.end()) return;
-  const std::vector<uint32_t> owned = std::move(it->second);
+  // In start order, as a walk over all routines would stop them.
+  std::vector<uint32_t> owned(it->second.begin(), it->second.end());
   owned_.erase(it);
+  std::sort(owned.begin(), owned.end());
   for (uint32_t id : owned) Stop(RoutineHandle{id});
 }
 
@@ -53,7 +57,7 @@ void RoutineScheduler::Forget(Handle owner, uint32_t id) {
   if (owner.IsNull()) return;
   auto it = owned_.find(OwnerKey(owner));
   if (it == owned_.end()) return;
-  std::erase(it->second, id);
+  it->second.erase(id);
   if (it->second.empty()) owned_.erase(it);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/routine/Routine.h"
@@ -46,7 +47,7 @@ class RoutineScheduler {
   std::vector<Entry> entries_;                  // start order; co null once ended
   std::unordered_map<uint32_t, size_t> index_;  // id -> position in entries_
   // Owner -> its running routines, so stopping an owner's routines needs no walk over all.
-  std::unordered_map<uint64_t, std::vector<uint32_t>> owned_;
+  std::unordered_map<uint64_t, std::unordered_set<uint32_t>> owned_;
   void Forget(Handle owner, uint32_t id);
   uint32_t nextId_ = 1;
   RoutineHandle current_{};
