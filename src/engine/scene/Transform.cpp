@@ -68,8 +68,13 @@ void Transform::MarkDirty() const {
 
 const glm::mat4& Transform::LocalToWorld() const {
   if (worldDirty_) {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
-                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
+    // Translation * rotation * scale, written out: the rotation's axes scaled, the position in
+    // the last column.
+    glm::mat4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = glm::vec4(localPosition_, 1.0f);
     SceneObject* parent = owner_.parent();
     world_ = parent ? parent->transform().LocalToWorld() * local : local;
     worldDirty_ = false;
