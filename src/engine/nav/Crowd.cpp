@@ -57,9 +57,8 @@ void Crowd::Init(const NavMesh& mesh, CrowdSettings settings) {
   generation_.reserve(n);
   agentOfPoint_.reserve(n);
   sortedAgents_.reserve(n);
-  sortedPositions_.reserve(n);
-  sortedRadii_.reserve(n);
-  sortedGroups_.reserve(n);
+  candidates_.reserve(n);
+  sortedIndex_.reserve(n);
   sortedFlags_.reserve(n);
   sortedFields_.reserve(n);
   neighbourCount_.reserve(n);
@@ -83,9 +82,8 @@ void Crowd::Clear() {
   freeSlots_.clear();
   agentOfPoint_.clear();
   sortedAgents_.clear();
-  sortedPositions_.clear();
-  sortedRadii_.clear();
-  sortedGroups_.clear();
+  candidates_.clear();
+  sortedIndex_.clear();
   sortedFlags_.clear();
   sortedFields_.clear();
   neighbourCount_.clear();
@@ -328,17 +326,15 @@ void Crowd::BuildNeighbourGrid() {
   // Grid-ordered copies of what neighbours read: the candidates of one run of cells then sit
   // side by side in memory.
   sortedAgents_.clear();
-  sortedPositions_.clear();
-  sortedRadii_.clear();
-  sortedGroups_.clear();
+  candidates_.clear();
   sortedFlags_.clear();
   sortedFields_.clear();
+  sortedIndex_.resize(flags_.size());
   for (uint32_t k : neighbours_.Items()) {
     const uint32_t agent = agentOfPoint_[k];
+    sortedIndex_[agent] = static_cast<uint32_t>(sortedAgents_.size());
     sortedAgents_.push_back(agent);
-    sortedPositions_.push_back(position_[agent]);
-    sortedRadii_.push_back(params_[agent].radius);
-    sortedGroups_.push_back(params_[agent].group);
+    candidates_.push_back({position_[agent], params_[agent].radius, params_[agent].group});
     sortedFlags_.push_back(flags_[agent]);
     sortedFields_.push_back(field_[agent]);
   }
@@ -359,6 +355,7 @@ int Crowd::GatherNeighbours(uint32_t self) {
   const int row = neighbours_.RowOf(pos.y);
   const float radius = params_[self].radius;
   const uint32_t avoids = params_[self].avoids;
+  const uint32_t own = sortedIndex_[self];
   uint32_t* list = &neighbourIds_[static_cast<size_t>(self) * kMaxNeighbourSlots];
   const int limit = std::min(settings_.maxNeighbours, kMaxNeighbourSlots);
   int count = 0;
@@ -370,14 +367,15 @@ int Crowd::GatherNeighbours(uint32_t self) {
     const int last = std::min(column + span.halfWidth, neighbours_.Columns() - 1);
     const uint32_t end = neighbours_.RunEnd(r, last);
     for (uint32_t k = neighbours_.RunBegin(r, first); k < end; ++k) {
-      const glm::vec2 d = pos - sortedPositions_[k];
-      const float reach = (radius + sortedRadii_[k]) * kPersonalSpace;
-      const bool other = sortedAgents_[k] != self;  // the agent itself does not count as looked at
+      const Candidate& c = candidates_[k];
+      const glm::vec2 d = pos - c.position;
+      const float reach = (radius + c.radius) * kPersonalSpace;
+      const bool other = k != own;  // the agent itself does not count as looked at
       // No branch on whether a candidate is taken: in a crowd that is as good as a coin toss.
       // The slot is written either way and kept only when the count moves past it.
       list[count] = k;
-      count += static_cast<int>(other & (glm::dot(d, d) < reach * reach) &
-                                ((sortedGroups_[k] & avoids) != 0));
+      count +=
+          static_cast<int>(other & (glm::dot(d, d) < reach * reach) & ((c.group & avoids) != 0));
       scanned += static_cast<int>(other);
       if (count == limit || scanned == kMaxScanned) {
         neighbourCount_[self] = static_cast<uint8_t>(count);
@@ -427,8 +425,8 @@ void Crowd::Steer(float /*dt*/) {
     const uint32_t* list = &neighbourIds_[static_cast<size_t>(self) * kMaxNeighbourSlots];
     for (int n = 0; n < count; ++n) {
       const uint32_t slot = list[n];
-      const glm::vec2 d = pos - sortedPositions_[slot];
-      const float reach = (p.radius + sortedRadii_[slot]) * kPersonalSpace;
+      const glm::vec2 d = pos - candidates_[slot].position;
+      const float reach = (p.radius + candidates_[slot].radius) * kPersonalSpace;
       // Away from the neighbour, the harder the closer: (reach - length) / reach.
       const float length = std::sqrt(glm::dot(d, d));
       if (length > 1e-5f) {
@@ -482,7 +480,7 @@ void Crowd::Integrate(float dt) {
   }
   // The neighbour copies follow the move, for the overlap pass.
   for (size_t k = 0; k < sortedAgents_.size(); ++k)
-    sortedPositions_[k] = position_[sortedAgents_[k]];
+    candidates_[k].position = position_[sortedAgents_[k]];
 }
 
 void Crowd::ResolveOverlaps() {
@@ -496,8 +494,8 @@ void Crowd::ResolveOverlaps() {
     const uint32_t* list = &neighbourIds_[static_cast<size_t>(self) * kMaxNeighbourSlots];
     for (int n = 0; n < neighbourCount_[self]; ++n) {
       const uint32_t slot = list[n];
-      const glm::vec2 d = pos - sortedPositions_[slot];
-      const float reach = radius + sortedRadii_[slot];
+      const glm::vec2 d = pos - candidates_[slot].position;
+      const float reach = radius + candidates_[slot].radius;
       const float length2 = glm::dot(d, d);
       if (length2 >= reach * reach) continue;
       const float length = std::sqrt(length2);

@@ -150,10 +150,15 @@ class Crowd {
   UniformGrid neighbours_;
   std::vector<glm::vec2> points_;
   std::vector<uint32_t> agentOfPoint_;
-  std::vector<uint32_t> sortedAgents_;      // agents in grid order
-  std::vector<glm::vec2> sortedPositions_;  // their positions when the grid was built
-  std::vector<float> sortedRadii_;
-  std::vector<uint32_t> sortedGroups_;
+  std::vector<uint32_t> sortedAgents_;  // agents in grid order
+  // What the neighbour search reads of each, side by side: one load per candidate looked at.
+  struct Candidate {
+    glm::vec2 position;  // when the grid was built, then after the move
+    float radius;
+    uint32_t group;
+  };
+  std::vector<Candidate> candidates_;
+  std::vector<uint32_t> sortedIndex_;  // agent -> its place in grid order
   std::vector<uint8_t> sortedFlags_;
   std::vector<int16_t> sortedFields_;
   static constexpr int kMaxNeighbourSlots = 16;
