@@ -307,7 +307,7 @@ BENCHMARK(BM_Battle_Ours)
     ->Arg(5000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300)
-    ->Repetitions(5)
+    ->Repetitions(9)
     ->ComputeStatistics("fastest", Fastest);
 BENCHMARK(BM_Battle_DetourBullet)
     ->Arg(500)
