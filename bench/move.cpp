@@ -12,6 +12,7 @@
 #include <DetourNavMeshQuery.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -221,7 +222,12 @@ void BM_Move_DetourCrowd(benchmark::State& state) {
   BM_Move<DetourRun>(state);
 }
 
-// Five repetitions each; the comparisons use the medians, which shrug off a busy machine.
+// Five repetitions each; the comparisons use the fastest, the one least slowed by other work
+// sharing the machine's caches (thousands of agents wait mostly on memory).
+double Fastest(const std::vector<double>& values) {
+  return *std::min_element(values.begin(), values.end());
+}
+
 BENCHMARK(BM_Move_Ours)
     ->Arg(1000)
     ->Arg(2000)
@@ -229,13 +235,15 @@ BENCHMARK(BM_Move_Ours)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(kTimedFrames * 2)
-    ->Repetitions(5);
+    ->Repetitions(5)
+    ->ComputeStatistics("fastest", Fastest);
 BENCHMARK(BM_Move_DetourCrowd)
     ->Arg(2000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(kTimedFrames * 2)
-    ->Repetitions(5);
+    ->Repetitions(5)
+    ->ComputeStatistics("fastest", Fastest);
 
 // Follows a crowd until every agent has arrived or time is up; returns the arrivals.
 template <class Run>
@@ -248,12 +256,13 @@ int RunToTheEnd(int count, int& frames) {
   return run.arrived();
 }
 
-// Keeps the median time per frame of each benchmark, in milliseconds, by "name/argument".
+// Keeps the fastest repetition's time per frame of each benchmark, in milliseconds, by
+// "name/argument".
 class Recorder : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
+      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "fastest") continue;
       const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
       millis[run.run_name.function_name + "/" + run.run_name.args] = seconds * 1e3;
     }
