@@ -12,8 +12,10 @@ uint64_t OwnerKey(Handle owner) {
 }  // namespace
 
 RoutineScheduler& RoutineScheduler::Get() {
-  static RoutineScheduler scheduler;
-  return scheduler;
+  // Never destroyed, like the scene: routines still waiting when the process ends keep their
+  // frames in reach instead of being orphaned by a destroyed list.
+  static RoutineScheduler* scheduler = new RoutineScheduler();
+  return *scheduler;
 }
 
 RoutineHandle RoutineScheduler::Start(Routine routine, Handle owner) {
