@@ -89,6 +89,10 @@ std::optional<std::string> ResourceStore::ReadText(const std::string& path,
   return text.str();
 }
 
+void ResourceStore::ForgetTemplate(const std::string& path) {
+  state_->templates.erase(path);
+}
+
 Prefab ResourceStore::LoadTemplate(const std::string& path) {
   State& state = *state_;
   if (auto it = state.templates.find(path); it != state.templates.end()) {

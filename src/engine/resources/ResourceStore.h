@@ -49,6 +49,9 @@ class ResourceStore {
 
   // Templates.
   Prefab LoadTemplate(const std::string& path);  // invalid when missing or malformed
+  // Drops the kept copy of a template used once in a while (a stage): the next load reads the
+  // file again. Prefabs already handed out stay valid.
+  void ForgetTemplate(const std::string& path);
   // Creates the template's tree under `parent` (or at the root), keeping its local pose; its
   // components' OnCreate and OnEnable run once the whole tree is built. Null when invalid.
   SceneObject* Instantiate(const Prefab& prefab, SceneObject* parent = nullptr);

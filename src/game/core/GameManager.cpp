@@ -210,6 +210,9 @@ engine::Routine GameManager::LoadLevel(bool /*next*/) {
   engine::ResourceStore& store = engine::ResourceStore::Get();
   // A missing stage yields no battlefield: the store has warned, and the level stays empty.
   environment = store.Instantiate(store.LoadTemplate(path), objectParent.get());
+  // A stage serves one attempt at a time: keeping every stage played would make memory grow
+  // with each new level (reading it again takes well under a millisecond).
+  store.ForgetTemplate(path);
   co_await Wait::NextFixedStep();
 
   levelController = environment ? environment->GetComponent<LevelController>() : nullptr;

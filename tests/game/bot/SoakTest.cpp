@@ -8,10 +8,11 @@
 // or crash fails it there.
 //
 // Memory must hold: the resident set back on the menu after the hundredth attempt is within 5%
-// of the one after the first attempt past the last authored stage. Up to there it rises with
-// every new stage, as the resource store keeps each template it has loaded (about 3.5 MiB for
-// stages 11 to 50) and later stages field more units; once every stage has been loaded, a
-// battlefield that leaves anything behind shows as growth. The figure is checked in the plain
+// of the one after the first attempt past the last authored stage. Up to there it rises a little
+// with the new stages (about 5% from the tenth attempt to the fiftieth), as later stages field
+// more units and the allocator keeps the larger peak; the stages themselves are not kept once
+// built. Past the last stage every battlefield has been seen, so one that leaves anything
+// behind shows as growth. The figure is checked in the plain
 // builds only: under AddressSanitizer the resident set mostly shows the sanitizer's own
 // bookkeeping (freed blocks held back in its quarantine, shadow memory, allocation stacks), so
 // there leaks are left to LeakSanitizer and growth to the plain build.
