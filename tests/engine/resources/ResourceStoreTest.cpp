@@ -84,5 +84,16 @@ TEST_F(ResourceStoreTest, AMissingTemplateIsAWarningNotAContentError) {
   EXPECT_TRUE(store().TakeContentErrors().empty());
 }
 
+TEST_F(ResourceStoreTest, AForgottenTemplateIsReadAgainAndItsPrefabsStayValid) {
+  const engine::Prefab kept = store().LoadTemplate("Prefabs/Unit");
+  ASSERT_TRUE(kept.IsValid());
+  store().ForgetTemplate("Prefabs/Unit");
+  EXPECT_NE(store().Instantiate(kept), nullptr);
+  const engine::Prefab again = store().LoadTemplate("Prefabs/Unit");
+  ASSERT_TRUE(again.IsValid());
+  EXPECT_NE(store().Instantiate(again), nullptr);
+  EXPECT_TRUE(store().TakeContentErrors().empty());
+}
+
 }  // namespace
 }  // namespace resources_test
