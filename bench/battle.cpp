@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "BattleScene.h"
+#include "FastestRecorder.h"
 
 namespace {
 
@@ -293,13 +294,7 @@ void BM_Battle_DetourBullet(benchmark::State& state) {
   BM_Battle<BaselineRun>(state);
 }
 
-// The least disturbed of several repetitions: a frame of thousands of units waits mostly on
-// memory, so other work on the machine (sharing its caches) slows it by more than the spread
-// of the battle itself; the quickest repetition is the figure of the battle alone.
-double Fastest(const std::vector<double>& values) {
-  return *std::min_element(values.begin(), values.end());
-}
-
+// The comparisons take the fastest repetition of each (FastestRecorder.h).
 BENCHMARK(BM_Battle_Ours)
     ->Arg(500)
     ->Arg(1000)
@@ -308,7 +303,7 @@ BENCHMARK(BM_Battle_Ours)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300)
     ->Repetitions(9)
-    ->ComputeStatistics("fastest", Fastest);
+    ->ComputeStatistics("fastest", bench::Fastest);
 BENCHMARK(BM_Battle_DetourBullet)
     ->Arg(500)
     ->Arg(2000)
@@ -316,35 +311,13 @@ BENCHMARK(BM_Battle_DetourBullet)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300)
     ->Repetitions(3)
-    ->ComputeStatistics("fastest", Fastest);
-
-// Keeps the fastest repetition's time per frame of each benchmark, in milliseconds, by
-// "name/argument".
-class Recorder : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "fastest") continue;
-      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-      millis[run.run_name.function_name + "/" + run.run_name.args] = seconds * 1e3;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> millis;
-};
-
-void PrintComparison(const char* name, double ours, double baseline) {
-  std::printf(
-      "{\"bench\": \"%s\", \"ours\": %.4f, \"baseline\": %.4f, \"unit\": \"ms\", "
-      "\"ratio\": %.4f}\n",
-      name, ours, baseline, baseline > 0 ? ours / baseline : 0.0);
-}
+    ->ComputeStatistics("fastest", bench::Fastest);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  Recorder recorder;
+  bench::FastestRecorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
   auto& m = recorder.millis;
   std::fflush(stdout);
@@ -352,11 +325,11 @@ int main(int argc, char** argv) {
     const std::string ours = std::string("BM_Battle_Ours/") + units;
     const std::string baseline = std::string("BM_Battle_DetourBullet/") + units;
     if (m.count(ours) && m.count(baseline)) {
-      PrintComparison((std::string("battle") + units).c_str(), m[ours], m[baseline]);
+      bench::PrintComparison((std::string("battle") + units).c_str(), m[ours], m[baseline]);
     }
   }
   if (m.count("BM_Battle_Ours/5000") && m.count("BM_Battle_Ours/1000")) {
-    PrintComparison("battle_growth", m["BM_Battle_Ours/5000"], m["BM_Battle_Ours/1000"]);
+    bench::PrintComparison("battle_growth", m["BM_Battle_Ours/5000"], m["BM_Battle_Ours/1000"]);
   }
   benchmark::Shutdown();
   return 0;

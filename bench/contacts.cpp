@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "FastestRecorder.h"
 #include "engine/contacts/ContactWorld.h"
 
 namespace {
@@ -243,60 +244,35 @@ void BM_Contacts_Bullet(benchmark::State& state) {
   state.counters["touching"] = static_cast<double>(touching) / state.iterations();
 }
 
-// Five repetitions each; the comparisons use the fastest, the one least slowed by other work
-// sharing the machine's caches (thousands of agents wait mostly on memory).
-double Fastest(const std::vector<double>& values) {
-  return *std::min_element(values.begin(), values.end());
-}
-
+// The comparisons take the fastest repetition of each (FastestRecorder.h).
 BENCHMARK(BM_Contacts_Ours)
     ->Arg(1000)
     ->Arg(3000)
     ->Arg(5000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
-    ->ComputeStatistics("fastest", Fastest);
+    ->ComputeStatistics("fastest", bench::Fastest);
 BENCHMARK(BM_Contacts_Bullet)
     ->Arg(3000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
-    ->ComputeStatistics("fastest", Fastest);
-
-// Keeps the fastest repetition's time per step of each benchmark, in milliseconds, by
-// "name/argument".
-class Recorder : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "fastest") continue;
-      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-      millis[run.run_name.function_name + "/" + run.run_name.args] = seconds * 1e3;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> millis;
-};
-
-void PrintComparison(const char* name, double ours, double baseline) {
-  std::printf(
-      "{\"bench\": \"%s\", \"ours\": %.4f, \"baseline\": %.4f, \"unit\": \"ms\", "
-      "\"ratio\": %.4f}\n",
-      name, ours, baseline, baseline > 0 ? ours / baseline : 0.0);
-}
+    ->ComputeStatistics("fastest", bench::Fastest);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  Recorder recorder;
+  bench::FastestRecorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
   auto& m = recorder.millis;
   std::fflush(stdout);
   if (m.count("BM_Contacts_Ours/3000") && m.count("BM_Contacts_Bullet/3000")) {
-    PrintComparison("contacts3000", m["BM_Contacts_Ours/3000"], m["BM_Contacts_Bullet/3000"]);
+    bench::PrintComparison("contacts3000", m["BM_Contacts_Ours/3000"],
+                           m["BM_Contacts_Bullet/3000"]);
   }
   if (m.count("BM_Contacts_Ours/5000") && m.count("BM_Contacts_Ours/1000")) {
-    PrintComparison("contacts_growth", m["BM_Contacts_Ours/5000"], m["BM_Contacts_Ours/1000"]);
+    bench::PrintComparison("contacts_growth", m["BM_Contacts_Ours/5000"],
+                           m["BM_Contacts_Ours/1000"]);
   }
   benchmark::Shutdown();
   return 0;

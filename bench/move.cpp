@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "FastestRecorder.h"
 #include "engine/nav/Crowd.h"
 #include "engine/nav/NavMeshBuilder.h"
 
@@ -222,12 +223,7 @@ void BM_Move_DetourCrowd(benchmark::State& state) {
   BM_Move<DetourRun>(state);
 }
 
-// Five repetitions each; the comparisons use the fastest, the one least slowed by other work
-// sharing the machine's caches (thousands of agents wait mostly on memory).
-double Fastest(const std::vector<double>& values) {
-  return *std::min_element(values.begin(), values.end());
-}
-
+// The comparisons take the fastest repetition of each (FastestRecorder.h).
 BENCHMARK(BM_Move_Ours)
     ->Arg(1000)
     ->Arg(2000)
@@ -236,14 +232,14 @@ BENCHMARK(BM_Move_Ours)
     ->UseManualTime()
     ->Iterations(kTimedFrames * 2)
     ->Repetitions(5)
-    ->ComputeStatistics("fastest", Fastest);
+    ->ComputeStatistics("fastest", bench::Fastest);
 BENCHMARK(BM_Move_DetourCrowd)
     ->Arg(2000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(kTimedFrames * 2)
     ->Repetitions(5)
-    ->ComputeStatistics("fastest", Fastest);
+    ->ComputeStatistics("fastest", bench::Fastest);
 
 // Follows a crowd until every agent has arrived or time is up; returns the arrivals.
 template <class Run>
@@ -256,26 +252,11 @@ int RunToTheEnd(int count, int& frames) {
   return run.arrived();
 }
 
-// Keeps the fastest repetition's time per frame of each benchmark, in milliseconds, by
-// "name/argument".
-class Recorder : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "fastest") continue;
-      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-      millis[run.run_name.function_name + "/" + run.run_name.args] = seconds * 1e3;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> millis;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  Recorder recorder;
+  bench::FastestRecorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
   auto& m = recorder.millis;
   std::fflush(stdout);
@@ -294,12 +275,7 @@ int main(int argc, char** argv) {
         detourFrames * kFrame);
   }
   if (m.count("BM_Move_Ours/5000") && m.count("BM_Move_Ours/1000")) {
-    const double ours = m["BM_Move_Ours/5000"];
-    const double baseline = m["BM_Move_Ours/1000"];
-    std::printf(
-        "{\"bench\": \"move_growth\", \"ours\": %.4f, \"baseline\": %.4f, \"unit\": "
-        "\"ms\", \"ratio\": %.4f}\n",
-        ours, baseline, ours / baseline);
+    bench::PrintComparison("move_growth", m["BM_Move_Ours/5000"], m["BM_Move_Ours/1000"]);
   }
   benchmark::Shutdown();
   return 0;
