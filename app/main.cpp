@@ -19,7 +19,6 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/random/Random.h"
 #include "engine/resources/ResourceStore.h"
-#include "engine/routine/RoutineScheduler.h"
 #include "engine/services/Analytics.h"
 #include "engine/ui/Canvas.h"
 #include "game/battle/BattleAutomation.h"
@@ -136,9 +135,6 @@ int main(int argc, char** argv) {
   BuildMainScene();
   const int status = options.headless ? RunHeadless(options) : RunWindowed();
 
-  // Routines still waiting (a loading screen's dots, a tower's next wave) end with the game:
-  // their frames are freed here, while everything they hold on to still stands.
-  engine::RoutineScheduler::Get().Clear();
   engine::Platform::Shutdown();
   engine::Prefs::Get().Close();
   return status;
