@@ -53,10 +53,7 @@ void Component::StopRoutine(RoutineHandle routine) {
 }
 
 void Component::StopAllRoutines() {
-  // A component that never started a routine owns none (the routines they await run under the
-  // same owner): most units go without asking the scheduler.
-  if (routines_.empty()) return;
-  RoutineScheduler::Get().StopOwnedBy(handle_);
+  RoutineScheduler::Get().StopOwnedBy(handle_);  // indexed by owner: no walk over all routines
   routines_.clear();
 }
 
