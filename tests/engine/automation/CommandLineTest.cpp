@@ -68,6 +68,17 @@ TEST(CommandLineTest, TakesAValueAfterAnEqualsSign) {
   EXPECT_EQ(result.options.script, "run.txt");
 }
 
+TEST(CommandLineTest, ABotProfileLetsTheBotPlay) {
+  const auto result =
+      CommandLine::Parse({"--bot", "frugal", "--bot-reaction", "0.6", "--bot-attempts=3"});
+  ASSERT_TRUE(result.error.empty()) << result.error;
+  EXPECT_TRUE(result.options.autoplay);
+  EXPECT_EQ(result.options.botProfile, "frugal");
+  EXPECT_DOUBLE_EQ(result.options.botReaction, 0.6);
+  EXPECT_EQ(result.options.botAttempts, 3);
+  EXPECT_EQ(CommandLine::Parse({"--autoplay"}).options.botProfile, "player");
+}
+
 TEST(CommandLineTest, HelpIsUnderstoodInBothForms) {
   EXPECT_TRUE(CommandLine::Parse({"--help"}).options.help);
   EXPECT_TRUE(CommandLine::Parse({"-h"}).options.help);
@@ -102,6 +113,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{{"--screenshot-every", "0", "dir"},
                               "--screenshot-every needs seconds above 0 and a folder"},
                       BadArgs{{"--levels", "0"}, "--levels needs a number of levels above 0"},
+                      BadArgs{{"--bot", "lazy"}, "--bot needs player, frugal or idle"},
+                      BadArgs{{"--bot-reaction", "-0.1"}, "--bot-reaction needs seconds from 0 to 5"},
+                      BadArgs{{"--bot-reaction", "6"}, "--bot-reaction needs seconds from 0 to 5"},
+                      BadArgs{{"--bot-attempts", "0"},
+                              "--bot-attempts needs a number of attempts above 0"},
                       BadArgs{{"--save-dir="}, "--save-dir needs a folder"},
                       BadArgs{{"--headless=yes"}, "--headless takes no value"}));
 
