@@ -115,6 +115,12 @@ const std::map<std::string, Option>& Options() {
           return ParseWhole(v[0], o.botAttempts) && o.botAttempts > 0;
         },
         "a number of attempts above 0"}},
+      {"--bot-until",
+       {1,
+        [](LaunchOptions& o, const Args& v) {
+          return ParseWhole(v[0], o.botUntil) && o.botUntil > 0;
+        },
+        "a level above 0"}},
       {"--levels",
        {1,
         [](LaunchOptions& o, const Args& v) { return ParseWhole(v[0], o.levels) && o.levels > 0; },
@@ -185,6 +191,7 @@ std::string CommandLine::Usage() {
                            buys one) or idle (never presses a lane)
   --bot-reaction S         seconds the bot takes to change lanes (default 0.2)
   --bot-attempts N         tries the bot gives a level before it moves on (default: no limit)
+  --bot-until N            the bot stops once it has won or given up level N
   --levels N               number of levels for the play bot
   --report FILE            where the play bot writes its report
   --analytics              print the stored analytics events as JSON lines and exit

@@ -2,7 +2,7 @@
 //
 //   lanefall [--headless] [--script FILE|-] [--save-dir DIR] [--seed N] [--fps N]
 //            [--assets DIR] [--window WxH] [--screenshot-every S DIR] [--autoplay]
-//            [--bot PROFILE] [--bot-reaction S] [--bot-attempts N] [--levels N]
+//            [--bot PROFILE] [--bot-reaction S] [--bot-attempts N] [--bot-until N] [--levels N]
 //            [--report FILE] [--analytics] [--help]
 //
 // Values follow their option as the next argument or after "=" (--seed=7). An unknown option, a

@@ -94,6 +94,7 @@ int PlayBot::Run(const engine::LaunchOptions& options) {
   bot.SetProfile(ProfileNamed(options.botProfile));
   if (options.botReaction >= 0.0) bot.SetReaction(options.botReaction);
   bot.SetAttempts(options.botAttempts);
+  bot.SetLastLevel(options.botUntil);
   if (options.screenshotEvery > 0.0) {
     bot.SetScreenshots(options.screenshotEvery, options.screenshotDir);
   }
@@ -108,7 +109,10 @@ int PlayBot::Run(const engine::LaunchOptions& options) {
       return 1;
     }
   }
-  const bool complete = static_cast<int>(results.size()) == levels && !bot.Stuck();
+  const bool finished =
+      static_cast<int>(results.size()) == levels ||
+      (options.botUntil > 0 && !results.empty() && results.back().level >= options.botUntil);
+  const bool complete = finished && !bot.Stuck();
   return complete && !automation.HadError() ? 0 : 1;
 }
 
@@ -166,6 +170,7 @@ std::vector<PlayBot::LevelResult> PlayBot::Play(int levels) {
     ReturnToMenu(result);
     std::cerr << "bot: " << LevelJson(result).dump() << "\n";
     results.push_back(result);
+    if (lastLevel_ > 0 && result.level >= lastLevel_ && (result.won || giveUp)) break;
   }
   return results;
 }

@@ -24,7 +24,8 @@
 // A lost level is played again, as a person would; every attempt is one entry of the report.
 // With --bot-attempts N the bot gives up on a level after N lost attempts and moves on to the
 // next (it sets the level on the lose screen, as a tester would), so that a run of the weaker
-// profiles still covers every level.
+// profiles still covers every level. With --bot-until N it stops once level N is won or given
+// up, whatever --levels says.
 // With LANEFALL_BOT_TRACE set in the environment, each command goes to standard error first.
 //
 // The report (--report FILE) is JSON:
@@ -87,6 +88,7 @@ class PlayBot {
   void SetProfile(Profile profile) { profile_ = profile; }
   void SetReaction(double seconds) { reaction_ = seconds; }
   void SetAttempts(int attempts) { attempts_ = attempts; }  // 0: no limit
+  void SetLastLevel(int level) { lastLevel_ = level; }      // 0: play on
   // "player", "frugal" or "idle"; anything else is the player.
   static Profile ProfileNamed(const std::string& name);
   static const char* ProfileName(Profile profile);
@@ -138,6 +140,7 @@ class PlayBot {
   Profile profile_ = Profile::Player;
   double reaction_ = kDefaultReaction;
   int attempts_ = 0;
+  int lastLevel_ = 0;
   int lastLane_ = -1;  // the lane the finger is on, -1 before the first press
 
   int spawnedSinceCount_ = 0;
