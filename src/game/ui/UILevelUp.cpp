@@ -36,11 +36,12 @@ void UILevelUp::OnFirstFrame() {
 void UILevelUp::EnableUI() {
   GameManager* gm = GameManager::Instance();
   if (gm == nullptr) return;
-  gm->SetPlayerExp(0);
   UIFeedback::Sound(SFX::WIN);
   if (reward) reward->SetText(SuffixFormat::FormatWithSuffix(Reward()));
   tempReward = Reward();
-  gm->SetPlayerLevel(UICoinScreen::TotalAfter(gm->PlayerLevel(), 1));
+  // The reward is paid with the level it belongs to, in one save: a game stopped on this screen
+  // keeps both. Claim only moves on.
+  gm->LevelUp(tempReward);
   if (level) level->SetText(std::to_string(gm->PlayerLevel()));
 }
 
@@ -48,8 +49,7 @@ void UILevelUp::Claim() {
   GameManager* gm = GameManager::Instance();
   UIManager* ui = UIManager::Instance();
   if (gm == nullptr || ui == nullptr) return;
-  tempTotalCoin = TotalAfter(gm->Money(), tempReward);
-  gm->SetMoney(tempTotalCoin);
+  tempTotalCoin = gm->Money();  // paid when the screen was shown
   // The transition shows the input blocker, so a second press cannot pay the reward twice.
   ui->StartTransition(0.0f, true);
 }
