@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -110,11 +112,19 @@ std::string TimeStamp() {
 // Keeps a damaged record under a key of its own and drops the oldest beyond the last few.
 void KeepDamaged(const std::string& text, const std::string& what) {
   engine::Prefs& prefs = engine::Prefs::Get();
+  // Names sort by age: within one second a counter follows ("...Z-002"), after the newest.
   const std::string base = UserData::kCorruptKey + "." + TimeStamp();
+  std::vector<std::string> kept = prefs.KeysStartingWith(base);
   std::string key = base;
-  for (int n = 2; prefs.HasKey(key); ++n) key = base + "-" + std::to_string(n);
+  if (!kept.empty()) {
+    const std::string& newest = kept.back();
+    const int count = newest.size() > base.size() ? std::atoi(newest.c_str() + base.size() + 1) : 1;
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "-%03d", count + 1);
+    key += suffix;
+  }
   prefs.SetString(key, text);
-  std::vector<std::string> kept = prefs.KeysStartingWith(UserData::kCorruptKey);
+  kept = prefs.KeysStartingWith(UserData::kCorruptKey);
   const auto excess = static_cast<ptrdiff_t>(kept.size()) - UserData::kKeptDamaged;
   for (ptrdiff_t i = 0; i < excess; ++i) prefs.DeleteKey(kept[static_cast<size_t>(i)]);
   engine::Log::Warning("The saved player record is damaged (" + what + "). Its text is kept under \"" +

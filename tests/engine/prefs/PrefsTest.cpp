@@ -155,9 +155,10 @@ TEST_F(PrefsTest, AFolderThatCannotBeMadeGivesOneErrorAndAStoreInMemory) {
   EXPECT_FALSE(prefs().IsOpen());
   EXPECT_EQ(prefs().RawDatabase(), nullptr);
 
-  // The game keeps running: values live in memory, with no further errors.
-  EXPECT_TRUE(prefs().SetInt("Level", 3));
-  EXPECT_TRUE(prefs().SetString("_data", "{}"));
+  // The game keeps running: values live in memory, each write saying it did not reach a file,
+  // with no further errors.
+  EXPECT_FALSE(prefs().SetInt("Level", 3));
+  EXPECT_FALSE(prefs().SetString("_data", "{}"));
   EXPECT_EQ(prefs().GetInt("Level"), 3);
   EXPECT_EQ(prefs().GetString("_data"), "{}");
   EXPECT_EQ(errors_.size(), 1u);
