@@ -1,10 +1,13 @@
 #include "engine/prefs/SaveLock.h"
 
+#include <SDL.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <iostream>
+#include <string>
 #include <system_error>
 
 namespace engine {
@@ -27,6 +30,13 @@ SaveLock::Result SaveLock::Acquire(const std::filesystem::path& dir) {
   }
   fd_ = fd;
   return Result::Held;
+}
+
+void SaveLock::TellHeldByOther(const std::filesystem::path& dir, bool inAWindow) {
+  const std::string message =
+      "Lanefall is already running with the save in " + dir.string() + "; close it first.";
+  std::cerr << "lanefall: " << message << std::endl;
+  if (inAWindow) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Lanefall", message.c_str(), nullptr);
 }
 
 void SaveLock::Release() {

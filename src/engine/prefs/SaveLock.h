@@ -29,6 +29,10 @@ class SaveLock {
   void Release();
   bool held() const { return fd_ >= 0; }
 
+  // "Lanefall is already running with the save in DIR": on standard error, and in a message
+  // box too when the game would have opened a window.
+  static void TellHeldByOther(const std::filesystem::path& dir, bool inAWindow);
+
  private:
   int fd_ = -1;  // the open folder that carries the lock
 };
