@@ -258,7 +258,7 @@ TEST_F(StoredNameTest, ALongBrokenNameIsStoredAsValidTextAndReadBack) {
   EXPECT_EQ(gm[0]["Level"], 3);
 
   robustness::SaveFile save(dir_ / "save" / "save.db");
-  EXPECT_FALSE(save.Read(game::UserData::kCorruptKey).has_value());
+  EXPECT_TRUE(save.Keys(game::UserData::kCorruptKey).empty());
 }
 
 TEST_F(StoredNameTest, ControlCharactersInTheRecordComeBackEscaped) {
