@@ -166,6 +166,7 @@ struct Prefs::Impl {
   std::set<Problem> logged, handedOut;
   std::vector<Problem> newProblems;
   std::string detail;  // the reason behind the last failure, for the log
+  std::optional<Problem> knownProblem;  // set where the failure says nothing of its kind
 
   ~Impl() { CloseDatabase(); }
 
@@ -195,6 +196,7 @@ struct Prefs::Impl {
   // --- Why a file refused: the kind of problem the player is told about. ---
 
   Problem Classify(const fs::path& dir) const {
+    if (knownProblem) return *knownProblem;
     const int code = db ? sqlite3_extended_errcode(db) & 0xFF : SQLITE_CANTOPEN;
     const int system = db ? sqlite3_system_errno(db) : 0;
     if (system == ENOSPC || system == EDQUOT || code == SQLITE_FULL) return Problem::DiskFull;
@@ -214,7 +216,8 @@ struct Prefs::Impl {
   void Report(Problem problem, const std::string& what, const fs::path& path,
               const std::string& reason, const std::string& consequence) {
     if (!logged.insert(problem).second) return;
-    Log::Error("save: " + what + " " + path.string() + " (" + reason + "); " + consequence);
+    Log::Error("save: " + what + " " + path.string() + ": " + Describe(problem) + " (" + reason +
+               "); " + consequence);
     if (handedOut.insert(problem).second) newProblems.push_back(problem);
   }
 
@@ -316,7 +319,11 @@ struct Prefs::Impl {
         fs::exists(WithSuffix(file, "-wal")) && MainFileHoldsRecord(file);
     for (int attempt = 0; attempt < 2; ++attempt) {
       if (!OpenConnection(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return false;
-      if (sqlite3_db_readonly(db, "main") == 1) return false;
+      if (sqlite3_db_readonly(db, "main") == 1) {
+        detail = "the file is read-only";
+        knownProblem = Problem::ReadOnly;
+        return false;
+      }
       // Until the checks pass, closing must not copy a foreign journal into the file.
       sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
       Contents contents;
@@ -503,6 +510,7 @@ bool Prefs::Open(const fs::path& dir) {
     return false;
   }
   impl.detail.clear();
+  impl.knownProblem.reset();
   if (impl.OpenWritable(path_, /*readValues=*/true)) return true;
   const Problem problem = impl.Classify(dir);
   impl.openProblem = problem;
@@ -612,6 +620,7 @@ bool Prefs::WriteThrough(const std::string& key) {
     impl.unsaved.clear();
     return true;
   }
+  impl.knownProblem.reset();
   impl.Report(impl.Classify(path_.parent_path()), "cannot write", path_, impl.LastError(),
               "changes are kept in memory and written with the next save that goes through");
   return false;
