@@ -28,7 +28,7 @@ class CommandLine {
   static CommandLineResult Parse(const std::vector<std::string>& args);  // without the program
   // The error for a --script or --assets that names the wrong kind of file; empty when none.
   static std::string CheckPaths(const LaunchOptions& options);
-  static std::string Usage();                                            // the --help text
+  static std::string Usage();  // the --help text
 };
 
 }  // namespace engine

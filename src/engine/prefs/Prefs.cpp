@@ -160,12 +160,12 @@ struct Prefs::Impl {
   sqlite3_stmt* remove = nullptr;
   std::map<std::string, Value, std::less<>> values;  // every key, read at open
   std::set<std::string, std::less<>> unsaved;        // changed in memory, not yet in the file
-  bool opened = false;    // Open was called: writes are meant for a file
-  bool readOnly = false;  // the values came from a file that refuses writes
+  bool opened = false;                               // Open was called: writes are meant for a file
+  bool readOnly = false;               // the values came from a file that refuses writes
   std::optional<Problem> openProblem;  // why the file could not be opened for writing
   std::set<Problem> logged, handedOut;
   std::vector<Problem> newProblems;
-  std::string detail;  // the reason behind the last failure, for the log
+  std::string detail;                   // the reason behind the last failure, for the log
   std::optional<Problem> knownProblem;  // set where the failure says nothing of its kind
 
   ~Impl() { CloseDatabase(); }
@@ -290,8 +290,9 @@ struct Prefs::Impl {
     const bool rebuilt =
         Execute("BEGIN IMMEDIATE") &&
         Execute("CREATE TABLE kv_rebuilt(key TEXT PRIMARY KEY, value)") &&
-        Execute("INSERT INTO kv_rebuilt(key, value) SELECT key, value FROM kv WHERE rowid IN "
-                "(SELECT max(rowid) FROM kv WHERE key IS NOT NULL GROUP BY key)") &&
+        Execute(
+            "INSERT INTO kv_rebuilt(key, value) SELECT key, value FROM kv WHERE rowid IN "
+            "(SELECT max(rowid) FROM kv WHERE key IS NOT NULL GROUP BY key)") &&
         Execute("DROP TABLE kv") && Execute("ALTER TABLE kv_rebuilt RENAME TO kv") &&
         Execute("COMMIT");
     if (!rebuilt) {
@@ -305,8 +306,8 @@ struct Prefs::Impl {
   }
 
   bool Prepare() {
-    return sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)", -1,
-                              &put, nullptr) == SQLITE_OK &&
+    return sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)", -1, &put,
+                              nullptr) == SQLITE_OK &&
            sqlite3_prepare_v2(db, "DELETE FROM kv WHERE key = ?1", -1, &remove, nullptr) ==
                SQLITE_OK;
   }
@@ -315,8 +316,7 @@ struct Prefs::Impl {
   // file's record, or a database that is not ours, is set aside first. Every row is read, into
   // `values` when `readValues`, otherwise only to be sure the file is sound before it is written.
   bool OpenWritable(const fs::path& file, bool readValues) {
-    const bool mainHoldsRecord =
-        fs::exists(WithSuffix(file, "-wal")) && MainFileHoldsRecord(file);
+    const bool mainHoldsRecord = fs::exists(WithSuffix(file, "-wal")) && MainFileHoldsRecord(file);
     for (int attempt = 0; attempt < 2; ++attempt) {
       if (!OpenConnection(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return false;
       if (sqlite3_db_readonly(db, "main") == 1) {
@@ -426,7 +426,8 @@ struct Prefs::Impl {
       case SQLITE_BLOB: {
         const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(select, column));
         if (bytes == nullptr) return std::string();
-        if (IsValidUtf8(bytes, size)) return std::string(reinterpret_cast<const char*>(bytes), size);
+        if (IsValidUtf8(bytes, size))
+          return std::string(reinterpret_cast<const char*>(bytes), size);
         return OtherKind{HexLiteral(bytes, size)};
       }
       case SQLITE_FLOAT: {
@@ -499,8 +500,7 @@ bool Prefs::Open(const fs::path& dir) {
   path_ = dir / kFileName;
   const std::string inMemory = "progress is kept in memory for this run";
   if (dir.empty()) {
-    impl.Report(Problem::Unavailable, "no data folder for", path_, "none on this device",
-                inMemory);
+    impl.Report(Problem::Unavailable, "no data folder for", path_, "none on this device", inMemory);
     return false;
   }
   std::error_code error;

@@ -54,8 +54,8 @@ class Prefs {
   // same (IsReadOnly), otherwise the store starts empty in memory. Opening again closes the
   // first file.
   bool Open(const std::filesystem::path& dir);
-  void Close();  // drops the connection, the values read from it and the problems reported
-  bool IsOpen() const;      // a file is open, for writing or only for reading
+  void Close();         // drops the connection, the values read from it and the problems reported
+  bool IsOpen() const;  // a file is open, for writing or only for reading
   bool IsReadOnly() const;  // the file is open only for reading
   const std::filesystem::path& path() const { return path_; }
 

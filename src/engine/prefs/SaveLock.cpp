@@ -36,7 +36,8 @@ void SaveLock::TellHeldByOther(const std::filesystem::path& dir, bool inAWindow)
   const std::string message =
       "Lanefall is already running with the save in " + dir.string() + "; close it first.";
   std::cerr << "lanefall: " << message << std::endl;
-  if (inAWindow) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Lanefall", message.c_str(), nullptr);
+  if (inAWindow)
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Lanefall", message.c_str(), nullptr);
 }
 
 void SaveLock::Release() {

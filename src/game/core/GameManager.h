@@ -3,10 +3,11 @@
 // It owns the one live player record and exposes each persisted member as a property pair
 // (Money() / SetMoney(v)); every write saves the whole record at once. A player action that
 // changes several members (a purchase, the name entry, a level-up) is saved as one write, so
-// a game killed at any moment keeps the record as it was before the action or after it. It holds the counters of
-// the level being played as public fields, regenerates the spawn energy during play, loads a
-// level's battlefield from its stage template, finishes a level (experience, reward, analytics,
-// then the win or lose screen) and, when created, fits the camera's field of view to the screen.
+// a game killed at any moment keeps the record as it was before the action or after it. It holds
+// the counters of the level being played as public fields, regenerates the spawn energy during
+// play, loads a level's battlefield from its stage template, finishes a level (experience, reward,
+// analytics, then the win or lose screen) and, when created, fits the camera's field of view to the
+// screen.
 //
 // Start-up: the UI manager runs Preload(), which loads the record, writes the skin-bought flags
 // and starts the first level load without waiting for it.

@@ -127,8 +127,8 @@ void KeepDamaged(const std::string& text, const std::string& what) {
   kept = prefs.KeysStartingWith(UserData::kCorruptKey);
   const auto excess = static_cast<ptrdiff_t>(kept.size()) - UserData::kKeptDamaged;
   for (ptrdiff_t i = 0; i < excess; ++i) prefs.DeleteKey(kept[static_cast<size_t>(i)]);
-  engine::Log::Warning("The saved player record is damaged (" + what + "). Its text is kept under \"" +
-                       key + "\".");
+  engine::Log::Warning("The saved player record is damaged (" + what +
+                       "). Its text is kept under \"" + key + "\".");
 }
 
 std::string Joined(const std::vector<std::string>& parts) {

@@ -32,7 +32,7 @@ class UserData {
   static inline const std::string kDataKey = "_data";
   // The prefix of the keys that keep damaged records: "_data.corrupt.20261224T213000Z".
   static inline const std::string kCorruptKey = "_data.corrupt";
-  static constexpr int kKeptDamaged = 5;  // older evidence is dropped
+  static constexpr int kKeptDamaged = 5;    // older evidence is dropped
   static constexpr size_t kNameLimit = 12;  // characters, as the name entry allows
 
   bool sound = true;                             // sound effects and music not muted

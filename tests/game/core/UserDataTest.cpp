@@ -175,8 +175,7 @@ struct BadMemberCase {
   const char* value;   // its stored JSON
 };
 
-class UserDataBadMember : public UserDataTest,
-                          public testing::WithParamInterface<BadMemberCase> {};
+class UserDataBadMember : public UserDataTest, public testing::WithParamInterface<BadMemberCase> {};
 
 TEST_P(UserDataBadMember, KeepsEveryOtherMemberAndTheText) {
   UserData saved;
@@ -213,21 +212,22 @@ TEST_P(UserDataBadMember, KeepsEveryOtherMemberAndTheText) {
   EXPECT_EQ(KeptDamaged(), std::vector<std::string>{text});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Members, UserDataBadMember,
-    testing::Values(BadMemberCase{"MoneyWithAFraction", "money", "777.5"},
-                    BadMemberCase{"MoneyAsText", "money", R"("100")"},
-                    BadMemberCase{"MoneyPastInt32", "money", "3000000000"},
-                    BadMemberCase{"MoneyBelowInt32", "money", "-3000000000"},
-                    BadMemberCase{"LevelAsFraction", "level", "1.5"},
-                    BadMemberCase{"SoundAsNumber", "sound", "1"},
-                    BadMemberCase{"NameAsNumber", "playerName", "7"},
-                    BadMemberCase{"NameNull", "playerName", "null"},
-                    BadMemberCase{"HeroAsBool", "upgradeHero", "false"},
-                    BadMemberCase{"StarsNotArray", "saveStar", "{}"},
-                    BadMemberCase{"StarsOfBools", "saveStar", "[true]"},
-                    BadMemberCase{"SkinsOfNumbers", "skinUnlock", "[1,0]"}),
-    [](const testing::TestParamInfo<BadMemberCase>& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(Members, UserDataBadMember,
+                         testing::Values(BadMemberCase{"MoneyWithAFraction", "money", "777.5"},
+                                         BadMemberCase{"MoneyAsText", "money", R"("100")"},
+                                         BadMemberCase{"MoneyPastInt32", "money", "3000000000"},
+                                         BadMemberCase{"MoneyBelowInt32", "money", "-3000000000"},
+                                         BadMemberCase{"LevelAsFraction", "level", "1.5"},
+                                         BadMemberCase{"SoundAsNumber", "sound", "1"},
+                                         BadMemberCase{"NameAsNumber", "playerName", "7"},
+                                         BadMemberCase{"NameNull", "playerName", "null"},
+                                         BadMemberCase{"HeroAsBool", "upgradeHero", "false"},
+                                         BadMemberCase{"StarsNotArray", "saveStar", "{}"},
+                                         BadMemberCase{"StarsOfBools", "saveStar", "[true]"},
+                                         BadMemberCase{"SkinsOfNumbers", "skinUnlock", "[1,0]"}),
+                         [](const testing::TestParamInfo<BadMemberCase>& info) {
+                           return info.param.label;
+                         });
 
 TEST_F(UserDataTest, AnIntegerUnderTheKeyIsUnreadableToo) {
   Prefs::Get().SetInt("_data", 12);
@@ -242,7 +242,8 @@ TEST_F(UserDataTest, OnlyTheLastFewDamagedTextsAreKept) {
     UserData::Load();
   }
   std::vector<std::string> expected;
-  for (int i = 2; i < UserData::kKeptDamaged + 2; ++i) expected.push_back("damaged " + std::to_string(i));
+  for (int i = 2; i < UserData::kKeptDamaged + 2; ++i)
+    expected.push_back("damaged " + std::to_string(i));
   EXPECT_EQ(KeptDamaged(), expected);
 }
 
@@ -277,22 +278,21 @@ TEST_P(UserDataRange, BringsTheValueIntoRangeAndSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, UserDataRange,
-    testing::Values(
-        RangeCase{"LevelZero", R"("level":0)", R"("level":1)"},
-        RangeCase{"LevelNegative", R"("level":-40)", R"("level":1)"},
-        RangeCase{"PlayerLevelZero", R"("playerLevel":0)", R"("playerLevel":1)"},
-        RangeCase{"MoneyNegative", R"("money":-5)", R"("money":0)"},
-        RangeCase{"UpgradeHuge", R"("upgradeLeft":50000000)", R"("upgradeLeft":11)"},
-        RangeCase{"UpgradeZero", R"("upgradeRight":0)", R"("upgradeRight":1)"},
-        RangeCase{"HeroAboveItsTop", R"("upgradeHero":11)", R"("upgradeHero":10)"},
-        RangeCase{"NameTooLong", R"("playerName":"Abcdefghijklmnop")",
-                  R"("playerName":"Abcdefghijkl")"},
-        RangeCase{"NameCutByCharacters", R"("playerName":"ééééééééééééééé")",
-                  R"("playerName":"éééééééééééé")"},
-        RangeCase{"TopsKept", R"("upgradeMid":11,"upgradeHero":10,"level":51)",
-                  R"("upgradeMid":11,"upgradeHero":10,"level":51)"},
-        RangeCase{"LimitsKept", R"("money":0,"level":1,"playerName":"Abcdefghijkl")",
-                  R"("money":0,"level":1,"playerName":"Abcdefghijkl")"}),
+    testing::Values(RangeCase{"LevelZero", R"("level":0)", R"("level":1)"},
+                    RangeCase{"LevelNegative", R"("level":-40)", R"("level":1)"},
+                    RangeCase{"PlayerLevelZero", R"("playerLevel":0)", R"("playerLevel":1)"},
+                    RangeCase{"MoneyNegative", R"("money":-5)", R"("money":0)"},
+                    RangeCase{"UpgradeHuge", R"("upgradeLeft":50000000)", R"("upgradeLeft":11)"},
+                    RangeCase{"UpgradeZero", R"("upgradeRight":0)", R"("upgradeRight":1)"},
+                    RangeCase{"HeroAboveItsTop", R"("upgradeHero":11)", R"("upgradeHero":10)"},
+                    RangeCase{"NameTooLong", R"("playerName":"Abcdefghijklmnop")",
+                              R"("playerName":"Abcdefghijkl")"},
+                    RangeCase{"NameCutByCharacters", R"("playerName":"ééééééééééééééé")",
+                              R"("playerName":"éééééééééééé")"},
+                    RangeCase{"TopsKept", R"("upgradeMid":11,"upgradeHero":10,"level":51)",
+                              R"("upgradeMid":11,"upgradeHero":10,"level":51)"},
+                    RangeCase{"LimitsKept", R"("money":0,"level":1,"playerName":"Abcdefghijkl")",
+                              R"("money":0,"level":1,"playerName":"Abcdefghijkl")"}),
     [](const testing::TestParamInfo<RangeCase>& info) { return info.param.label; });
 
 TEST_F(UserDataTest, TheNameLimitIsTheNameEntrysOwn) {

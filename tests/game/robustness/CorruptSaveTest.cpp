@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -113,9 +113,9 @@ std::vector<std::string> KeptDamaged(const fs::path& file) {
 struct BadRecord {
   const char* name;
   std::string text;
-  int32_t money;         // loaded: the defaults' 100 when the record is lost
-  const char* player;    // loaded name
-  const char* warning;   // in the log
+  int32_t money;        // loaded: the defaults' 100 when the record is lost
+  const char* player;   // loaded name
+  const char* warning;  // in the log
 };
 
 std::string Nested(size_t depth) {
@@ -267,27 +267,35 @@ std::string SavedRecordText() {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, OtherKindTest,
     ::testing::Values(
-        OtherKind{"ANumber", [](SaveFile& f) { return f.WriteInt(game::UserData::kDataKey, 42); },
-                  {"42"}, kDefaultMoney},
-        OtherKind{"AReal", [](SaveFile& f) { return f.WriteReal(game::UserData::kDataKey, 1.5); },
-                  {"1.5"}, kDefaultMoney},
+        OtherKind{"ANumber",
+                  [](SaveFile& f) { return f.WriteInt(game::UserData::kDataKey, 42); },
+                  {"42"},
+                  kDefaultMoney},
+        OtherKind{"AReal",
+                  [](SaveFile& f) { return f.WriteReal(game::UserData::kDataKey, 1.5); },
+                  {"1.5"},
+                  kDefaultMoney},
         OtherKind{"ABlobOfBytes",
                   [](SaveFile& f) {
                     return f.WriteBlob(game::UserData::kDataKey, std::string("\x00\x01\xff", 3));
                   },
-                  {"X'0001ff'"}, kDefaultMoney},
-        OtherKind{"ABlobOfText",
-                  [](SaveFile& f) { return f.WriteBlob(game::UserData::kDataKey, SavedRecordText()); },
-                  {}, kSavedMoney}),
+                  {"X'0001ff'"},
+                  kDefaultMoney},
+        OtherKind{
+            "ABlobOfText",
+            [](SaveFile& f) { return f.WriteBlob(game::UserData::kDataKey, SavedRecordText()); },
+            {},
+            kSavedMoney}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CorruptSaveTest, ATableWithoutItsKeyIsRebuiltKeepingTheNewestRows) {
   MakeSave();
   {
     SaveFile file(saveFile());
-    ASSERT_TRUE(file.Execute("CREATE TABLE old AS SELECT key, value FROM kv; DROP TABLE kv; "
-                             "CREATE TABLE kv(key TEXT, value); "
-                             "INSERT INTO kv SELECT key, value FROM old; DROP TABLE old;"));
+    ASSERT_TRUE(
+        file.Execute("CREATE TABLE old AS SELECT key, value FROM kv; DROP TABLE kv; "
+                     "CREATE TABLE kv(key TEXT, value); "
+                     "INSERT INTO kv SELECT key, value FROM old; DROP TABLE old;"));
     game::UserData newer;
     newer.money = 4242;
     newer.firstOpen = false;

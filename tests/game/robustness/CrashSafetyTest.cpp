@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "game/core/UserData.h"
-#include "game/ui/UILevelUp.h"
-#include "game/ui/UIMenu.h"
 #include "game/robustness/GameProcess.h"
 #include "game/robustness/SaveFile.h"
+#include "game/ui/UILevelUp.h"
+#include "game/ui/UIMenu.h"
 
 namespace {
 
@@ -269,23 +269,24 @@ std::vector<Step> PlanRun(int run, UserData record) {
   if (record.firstOpen) {
     record.playerName = "P" + std::to_string(run);
     record.firstOpen = false;
-    steps.push_back({"name entry",
-                     "tap InputName.inputField\ntype " + record.playerName +
-                         "\ntap InputName.accept\nwait 1\n",
-                     record, 40});
+    steps.push_back(
+        {"name entry",
+         "tap InputName.inputField\ntype " + record.playerName + "\ntap InputName.accept\nwait 1\n",
+         record, 40});
   }
   for (int cycle = 0; cycle < kCycles; ++cycle) {
     for (int lane = 0; lane < 4; ++lane) {
       record = Bought(record, lane);
-      steps.push_back({"purchase", std::string("tap MainMenu.") + kButtons[lane] + "\n", record, 3});
+      steps.push_back(
+          {"purchase", std::string("tap MainMenu.") + kButtons[lane] + "\n", record, 3});
     }
     record.playerExp = kPlentyOfExp;
-    steps.push_back({"experience", "set gm.PlayerExp " + std::to_string(kPlentyOfExp) + "\n",
-                     record, 3});
+    steps.push_back(
+        {"experience", "set gm.PlayerExp " + std::to_string(kPlentyOfExp) + "\n", record, 3});
     // The settings' level button reloads the level; with the bar full the level-up follows.
     record = LeveledUp(record);
-    steps.push_back({"level-up", "tap MainMenu.settings\nwait 1\ntap Settings.level1\nwait 3\n",
-                     record, 80});
+    steps.push_back(
+        {"level-up", "tap MainMenu.settings\nwait 1\ntap Settings.level1\nwait 3\n", record, 80});
     steps.push_back({"claim", "tap LevelUp.claim\nwait 3\n", record, 40});
   }
   return steps;
@@ -442,7 +443,8 @@ TEST(CrashSafetyTest, AKillDuringAnActionLeavesTheRecordBeforeOrAfterIt) {
   std::vector<std::thread> threads;
   for (int g = 0; g < games; ++g) {
     threads.emplace_back([&, g] {
-      InterruptedPlayer player(root / ("game" + std::to_string(g)), 2000u + static_cast<uint32_t>(g));
+      InterruptedPlayer player(root / ("game" + std::to_string(g)),
+                               2000u + static_cast<uint32_t>(g));
       for (int run = g; run < kActionKills; run += games) {
         std::vector<std::string> found = player.KillOnce(run);
         const std::lock_guard<std::mutex> guard(lock);

@@ -81,7 +81,8 @@ std::optional<StoredValue> SaveFile::Read(const std::string& key) {
 std::vector<std::string> SaveFile::Keys(const std::string& prefix) {
   std::vector<std::string> keys;
   sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT key FROM kv WHERE substr(key, 1, length(?1)) = ?1 ORDER BY key",
+  if (sqlite3_prepare_v2(db_,
+                         "SELECT key FROM kv WHERE substr(key, 1, length(?1)) = ?1 ORDER BY key",
                          -1, &statement, nullptr) != SQLITE_OK) {
     Fail("cannot list the keys");
     return keys;
