@@ -32,19 +32,9 @@ fs::path WithSuffix(const fs::path& file, const std::string& suffix) {
   return fs::path(file.string() + suffix);
 }
 
-// "20261224T213000Z": when a set-aside file was found, in its name.
-std::string TimeStamp() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-  return text;
-}
-
 // Moves `file` to file.foreign-TIME (a free name), keeping it for whoever wants to look at it.
 fs::path SetAside(const fs::path& file) {
-  const std::string base = file.string() + ".foreign-" + TimeStamp();
+  const std::string base = file.string() + ".foreign-" + Prefs::TimeStamp();
   fs::path target = base;
   std::error_code error;
   for (int n = 2; fs::exists(target, error); ++n) target = base + "-" + std::to_string(n);
@@ -124,6 +114,15 @@ bool MainFileHoldsRecord(const fs::path& file) {
 }
 
 }  // namespace
+
+std::string Prefs::TimeStamp() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return text;
+}
 
 const char* Prefs::Describe(Problem problem) {
   switch (problem) {

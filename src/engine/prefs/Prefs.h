@@ -45,6 +45,10 @@ class Prefs {
 
   static Prefs& Get();
 
+  // The present time as it stands in the names of what the save keeps aside:
+  // "20261224T213000Z" (UTC), so that names sort by age.
+  static std::string TimeStamp();
+
   // The user's data folder for the game (created when missing); empty when the platform has
   // none, in which case the game runs on in memory.
   static std::filesystem::path DefaultFolder();

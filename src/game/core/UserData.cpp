@@ -1,10 +1,8 @@
 #include "game/core/UserData.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -99,21 +97,11 @@ class RecordReader {
   std::vector<std::string> dropped_;
 };
 
-// "20261224T213000Z", in the name of a damaged record's key.
-std::string TimeStamp() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-  return text;
-}
-
 // Keeps a damaged record under a key of its own and drops the oldest beyond the last few.
 void KeepDamaged(const std::string& text, const std::string& what) {
   engine::Prefs& prefs = engine::Prefs::Get();
   // Names sort by age: within one second a counter follows ("...Z-002"), after the newest.
-  const std::string base = UserData::kCorruptKey + "." + TimeStamp();
+  const std::string base = UserData::kCorruptKey + "." + engine::Prefs::TimeStamp();
   std::vector<std::string> kept = prefs.KeysStartingWith(base);
   std::string key = base;
   if (!kept.empty()) {

@@ -34,15 +34,6 @@ constexpr int32_t kDefaultMoney = 100;
 constexpr const char* kFirstStart = "wait 3\nset gm.Money 777\nset gm.PlayerName Ann\nquit\n";
 constexpr const char* kLaterStart = "wait 3\nstate\nset gm.Money 5\nstate\nquit\n";
 
-std::vector<Json> States(const GameProcess::Result& run) {
-  std::vector<Json> states;
-  for (const std::string& line : run.lines) {
-    Json parsed = Json::parse(line, nullptr, false);
-    if (!parsed.is_discarded() && parsed.contains("gm")) states.push_back(std::move(parsed));
-  }
-  return states;
-}
-
 std::string ReadFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -79,7 +70,7 @@ class CorruptSaveTest : public ::testing::Test {
   std::vector<Json> Restart() {
     const GameProcess::Result run = Play(kLaterStart);
     log_ = run.log;
-    std::vector<Json> states = States(run);
+    std::vector<Json> states = run.States();
     EXPECT_EQ(states.size(), 2u) << run.log;
     return states;
   }

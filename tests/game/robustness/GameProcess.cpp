@@ -157,6 +157,15 @@ std::string GameProcess::log() const {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::vector<nlohmann::ordered_json> GameProcess::Result::States() const {
+  std::vector<nlohmann::ordered_json> states;
+  for (const std::string& line : lines) {
+    nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(line, nullptr, false);
+    if (!parsed.is_discarded() && parsed.contains("gm")) states.push_back(std::move(parsed));
+  }
+  return states;
+}
+
 GameProcess::Result GameProcess::Run(const fs::path& dir, const fs::path& saveDir,
                                      const std::string& script, uint64_t seed, bool asAPlayer) {
   const fs::path scriptFile = dir / "script.txt";

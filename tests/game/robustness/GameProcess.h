@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,8 +37,9 @@ class GameProcess {
   // What a whole run gave.
   struct Result {
     Exit exit;
-    std::vector<std::string> lines;  // standard output
-    std::string log;                 // standard error
+    std::vector<std::string> lines;                      // standard output
+    std::string log;                                     // standard error
+    std::vector<nlohmann::ordered_json> States() const;  // the lines of `state`, parsed
   };
 
   // Starts `lanefall --headless --seed SEED --save-dir SAVE --script SCRIPT`; the log file is

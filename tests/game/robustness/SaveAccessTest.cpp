@@ -24,15 +24,6 @@ using Json = nlohmann::ordered_json;
 
 constexpr const char* kNotice = "SaveNotice";
 
-std::vector<Json> States(const GameProcess::Result& run) {
-  std::vector<Json> states;
-  for (const std::string& line : run.lines) {
-    Json parsed = Json::parse(line, nullptr, false);
-    if (!parsed.is_discarded() && parsed.contains("gm")) states.push_back(std::move(parsed));
-  }
-  return states;
-}
-
 bool Shows(const Json& state, const char* screen) {
   const Json& screens = state["screens"];
   return std::find(screens.begin(), screens.end(), screen) != screens.end();
@@ -84,7 +75,7 @@ TEST_F(SaveAccessTest, AReadOnlyFolderKeepsTheProgressOnScreenAndSaysOnceItCanno
       "wait 5\nstate\nset gm.Money 900\nstate\nwait 5\nset gm.Money 901\nwait 1\nstate\nquit\n",
       /*asAPlayer=*/true);
   EXPECT_TRUE(run.exit.exited && run.exit.status == 0) << run.log;
-  const std::vector<Json> states = States(run);
+  const std::vector<Json> states = run.States();
   ASSERT_EQ(states.size(), 3u) << run.log;
   EXPECT_EQ(states[0]["gm"]["Money"], 777);  // not a new player
   EXPECT_EQ(states[0]["gm"]["PlayerName"], "Ann");
@@ -104,7 +95,7 @@ TEST_F(SaveAccessTest, ANewPlayerInAReadOnlyFolderIsToldToo) {
   fs::create_directories(save());
   fs::permissions(save(), fs::perms::owner_read | fs::perms::owner_exec);
   const GameProcess::Result run = Play("wait 5\nstate\nquit\n", /*asAPlayer=*/true);
-  const std::vector<Json> states = States(run);
+  const std::vector<Json> states = run.States();
   ASSERT_EQ(states.size(), 1u) << run.log;
   EXPECT_EQ(states[0]["gm"]["FirstOpen"], true);
   EXPECT_TRUE(Shows(states[0], kNotice)) << states[0]["screens"];
@@ -131,8 +122,8 @@ TEST_F(SaveAccessTest, ASecondGameOnTheSameFolderRefusesAndLeavesTheSaveAlone) {
   first.Kill();  // the lock goes with the process
   const GameProcess::Result third = Play("wait 3\nstate\nquit\n");
   EXPECT_TRUE(third.exit.exited && third.exit.status == 0) << third.log;
-  ASSERT_EQ(States(third).size(), 1u);
-  EXPECT_EQ(States(third)[0]["gm"]["Money"], 1234);
+  ASSERT_EQ(third.States().size(), 1u);
+  EXPECT_EQ(third.States()[0]["gm"]["Money"], 1234);
 }
 
 }  // namespace
