@@ -9,11 +9,12 @@ using P = IconPainter;
 
 const Color kWhite(1.0f);
 
-// The needle in a 32 × 218 sprite (frame units: x 0..1, y 0..6.8 downwards): a long spike from a
-// round foot whose centre is 8 % above the bottom, the point it turns about.
+// The needle in a 32 × 218 sprite (frame units: x 0..1, y 0..6.8 downwards): a tapering blade
+// with a rounded point on a round foot whose centre is 8 % above the bottom, the point it turns
+// about.
 P::Shape Needle() {
-  return P::Union(P::Polygon({{0.5f, 0.1f}, {0.82f, 6.2f}, {0.18f, 6.2f}}),
-                  P::Circle({0.5f, 6.27f}, 0.4f));
+  return P::Union({P::Polygon({{0.38f, 0.4f}, {0.62f, 0.4f}, {0.88f, 6.2f}, {0.12f, 6.2f}}),
+                   P::Circle({0.5f, 0.42f}, 0.13f), P::Circle({0.5f, 6.27f}, 0.44f)});
 }
 
 }  // namespace
@@ -94,7 +95,7 @@ const std::vector<UiSprites::Recipe>& UiSprites::Recipes() {
        218,
        {0, 0, 0, 0},
        [](P& p) {
-         p.Fill(P::Intersect(Needle(), P::Box({0.5f, 0.0f}, {1.0f, 1.5f})), kWhite);
+         p.Fill(P::Intersect(Needle(), P::Box({0.5f, 0.0f}, {1.0f, 1.9f})), kWhite);
        }},
       {"Sprites/UI/White",
        4,
