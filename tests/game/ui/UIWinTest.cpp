@@ -103,6 +103,23 @@ TEST_F(UIWinTest, AGrantedRewardIsMultipliedByTheZoneUnderTheStoppedNeedle) {
   EXPECT_EQ(win->playerCoin->text, "2900");
 }
 
+// The tap on the video button takes the multiplier: the needle stops there, and the reward
+// granted when the video ends, however long it played, is multiplied by what the tap saw.
+TEST_F(UIWinTest, TheVideoTapStopsTheNeedleAndTheGrantPaysItsMultiplier) {
+  gm->SetMoney(500);
+  gm->TempMoney = 1200;
+  win->EnableUI();
+  Seconds(0.2f);  // the needle near +54°: ×2
+  const float tapped = NeedleZ();
+  ASSERT_EQ(UIWin::MultiplierAt(tapped), 2);
+  win->WatchAds();
+  Seconds(0.5f);  // unstopped, it would be over ×4 by now
+  EXPECT_NEAR(NeedleZ(), tapped, 1e-3f);
+  EXPECT_EQ(win->rewardMultiplier->text, UIWin::kMultipliedPrefix + "2.4K");
+  win->RewardGranted();
+  EXPECT_EQ(win->tempTotalCoin, 500 + 2400);
+}
+
 TEST_F(UIWinTest, ContinuePaysThePlainReward) {
   gm->SetMoney(100);
   gm->TempMoney = 0;
