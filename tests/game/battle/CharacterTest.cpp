@@ -133,10 +133,10 @@ TEST_F(CharacterTest, AnEnemySpentOnATowerInTheSameStepIsNotTradedToo) {
   game::Tower* tower = AddTower(game::TOWER::MID, {0.0f, 0.0f, -3.3f});
   Frames(1);
   const float full = tower->health;
-  Spawn({0.3f, 0.0f, -3.3f});
-  Enemy* enemy = SpawnEnemy({0.3f, 0.0f, -2.0f});
+  Spawn({0.1f, 0.0f, -3.3f});
+  Enemy* enemy = SpawnEnemy({0.1f, 0.0f, -2.0f});
   Frames(2);
-  MoveTo(*enemy, {0.3f, 0.0f, -3.3f});  // onto the tower and the unit in one step
+  MoveTo(*enemy, {0.1f, 0.0f, -3.3f});  // onto the tower and the unit in one step
   Frames(2);
   const int towerHits = tower->health < full ? 1 : 0;
   const int trades = gm->TempScore / 10;

@@ -70,7 +70,10 @@ class UIWinTest : public ui_screens_test::ScreenFixture {
 TEST_F(UIWinTest, ShowingTheScreenWritesTheRewardAndSwingsTheNeedle) {
   gm->TempMoney = 1500;
   gm->TempScore = 3000;
+  gm->SetMoney(590);
+  win->playerCoin->SetText("540");  // left from the last win
   win->EnableUI();
+  EXPECT_EQ(win->playerCoin->text, "590");  // the balance from the moment the screen opens
   EXPECT_EQ(win->reward->text, "1500");
   EXPECT_EQ(win->score->text, "3000");
   EXPECT_EQ(win->rewardMultiplier->text, UIWin::kMultipliedPrefix + "1.5K");
