@@ -39,17 +39,20 @@ void UILevelUp::EnableUI() {
   UIFeedback::Sound(SFX::WIN);
   if (reward) reward->SetText(SuffixFormat::FormatWithSuffix(Reward()));
   tempReward = Reward();
-  // The reward is paid with the level it belongs to, in one save: a game stopped on this screen
-  // keeps both. Claim only moves on.
+  // The reward is saved with the level it belongs to, in one write: a game stopped on this
+  // screen keeps both. The balance still shows it arriving with the claim.
+  const int32_t before = gm->Money();
   gm->LevelUp(tempReward);
+  tempTotalCoin = gm->Money();
   if (level) level->SetText(std::to_string(gm->PlayerLevel()));
+  if (playerCoin) playerCoin->SetText(std::to_string(before));
 }
 
 void UILevelUp::Claim() {
   GameManager* gm = GameManager::Instance();
   UIManager* ui = UIManager::Instance();
   if (gm == nullptr || ui == nullptr) return;
-  tempTotalCoin = gm->Money();  // paid when the screen was shown
+  ShowBalance();  // the reward, saved when the screen opened
   // The transition shows the input blocker, so a second press cannot pay the reward twice.
   ui->StartTransition(0.0f, true);
 }

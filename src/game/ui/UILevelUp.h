@@ -3,8 +3,9 @@
 // Showing it resets the experience to 0 (what lies beyond the requirement is dropped), raises
 // the player level and pays the level reward of the level before the raise: 1500 × L + 500 up
 // to level 9, then 500 × L + 9500. The three are one save, so a game stopped on this screen
-// never keeps the level without its reward. Claim starts the fade transition, which ends on
-// the menu. The screen's coins are not flown by the claim.
+// never keeps the level without its reward. The balance shows from the moment the screen
+// opens, without the reward, and takes it with the claim, which then starts the fade
+// transition to the menu. The screen's coins are not flown by the claim.
 #pragma once
 
 #include <cstdint>
