@@ -1,9 +1,11 @@
 // A clean engine with a recording painter, a 1080×1920 screen and helpers to build UI trees.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/platform/DeviceEvents.h"
 #include "engine/render/UiPainter.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -31,6 +33,7 @@ class FakePainter : public engine::UiPainter {
  public:
   std::vector<std::string> commands;
   std::vector<engine::Rect> rects;  // of FillRect and DrawSprite, in order
+  std::vector<glm::vec2> pivots;    // of PushTurn, in order
   FakeFont font;
 
   const engine::Font& DefaultFont() const override { return font; }
@@ -55,6 +58,11 @@ class FakePainter : public engine::UiPainter {
   }
   void PushClip(const engine::Rect&) override { commands.push_back("clip"); }
   void PopClip() override { commands.push_back("unclip"); }
+  void PushTurn(float degrees, glm::vec2 pivot) override {
+    commands.push_back("turn " + std::to_string(static_cast<int>(std::lround(degrees))));
+    pivots.push_back(pivot);
+  }
+  void PopTurn() override { commands.push_back("unturn"); }
   void BeginWorldPanel(const glm::mat4&) override { commands.push_back("panel"); }
   void EndWorldPanel() override { commands.push_back("end panel"); }
 };
@@ -92,10 +100,23 @@ class UiFixture : public testing_support::EngineFixture {
   }
   // Screen pixels of a canvas point given from the screen's centre (y up).
   static glm::vec2 Screen(glm::vec2 fromCentre) { return {540 + fromCentre.x, 960 - fromCentre.y}; }
-  void Tap(glm::vec2 screen, int id = 0) {
-    engine::ui::EventSystem::Get().PointerDown(id, screen);
-    engine::ui::EventSystem::Get().PointerUp(id, screen);
+  // A person's input, posted as the device's events and taken through a frame each, so it
+  // travels the whole input path (the platform's polling, Input, the event system).
+  void Tap(glm::vec2 screen) {
+    engine::DeviceEvents::TouchDown(kFinger, screen);
+    Frames(1);
+    engine::DeviceEvents::TouchUp(kFinger, screen);
+    Frames(1);
   }
+  void Type(const std::string& utf8) {
+    engine::DeviceEvents::Text(utf8);
+    Frames(1);
+  }
+  void PressKey(engine::Key key) {
+    engine::DeviceEvents::KeyDown(key);
+    Frames(1);
+  }
+  static constexpr int64_t kFinger = 1;
 
   FakePainter painter;
   engine::ui::Canvas* canvas = nullptr;
