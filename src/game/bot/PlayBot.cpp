@@ -353,7 +353,11 @@ void PlayBot::HoldLane(const Json& battle) {
     return;
   }
   // Moving the finger to another lane takes a moment; pressing the same lane again does not.
-  if (lastLane_ >= 0 && lane != lastLane_ && reaction_ > 0.0) Wait(reaction_);
+  if (lastLane_ >= 0 && lane != lastLane_ && reaction_ > 0.0) {
+    Wait(reaction_);
+    // The battle may have ended meanwhile, taking the lane buttons with it.
+    if (!Flag(Field(Snapshot(), "gm"), "IsGameplay")) return;
+  }
   lastLane_ = lane;
   holds_.push_back({Number(last_, "time"), lane});
   Do("hold lane" + std::to_string(lane) + " " + std::to_string(kHold));
