@@ -197,6 +197,12 @@ class LevelValidationTest : public ::testing::Test {
     return outcome;
   }
 
+  static void ExpectThePlayerWinsTheFirstTenLevelsAtTheFirstAttempt();
+  static void ExpectThePlayerLosesSomeLaterFirstAttemptsAndWinsEachWithinThree();
+  static void ExpectWinsTakeLongerFromAboutTwentySecondsToOverAMinute();
+  static void ExpectUpgradesMatterToAFrugalPlayer();
+  static void ExpectEveryLevelIsLostWithinTwoMinutesWhenNoLaneIsPressed();
+
   static const Campaign& Of(const std::string& profile, int seed) {
     return campaigns_[profile][seed];
   }
@@ -210,18 +216,7 @@ fs::path LevelValidationTest::dir_;
 std::map<std::string, std::map<int, Campaign>> LevelValidationTest::campaigns_;
 std::vector<IdleOutcome> LevelValidationTest::idle_;
 
-TEST_F(LevelValidationTest, EveryCampaignPlaysAllFiftyLevels) {
-  for (const char* profile : {"player", "frugal"}) {
-    for (const int seed : kSeeds) {
-      const Campaign& c = Of(profile, seed);
-      SCOPED_TRACE(std::string(profile) + " seed " + std::to_string(seed));
-      EXPECT_EQ(c.status, 0) << c.log;
-      EXPECT_EQ(c.attempts.size(), static_cast<size_t>(kLevels)) << c.log;
-    }
-  }
-}
-
-TEST_F(LevelValidationTest, ThePlayerWinsTheFirstTenLevelsAtTheFirstAttempt) {
+void LevelValidationTest::ExpectThePlayerWinsTheFirstTenLevelsAtTheFirstAttempt() {
   for (const int seed : kSeeds) {
     for (int level = 1; level <= 10; ++level) {
       EXPECT_TRUE(Of("player", seed).WonFirst(level)) << "seed " << seed << " level " << level;
@@ -229,7 +224,7 @@ TEST_F(LevelValidationTest, ThePlayerWinsTheFirstTenLevelsAtTheFirstAttempt) {
   }
 }
 
-TEST_F(LevelValidationTest, ThePlayerLosesSomeLaterFirstAttemptsAndWinsEachWithinThree) {
+void LevelValidationTest::ExpectThePlayerLosesSomeLaterFirstAttemptsAndWinsEachWithinThree() {
   for (const int seed : kSeeds) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const Campaign& c = Of("player", seed);
@@ -242,7 +237,7 @@ TEST_F(LevelValidationTest, ThePlayerLosesSomeLaterFirstAttemptsAndWinsEachWithi
   }
 }
 
-TEST_F(LevelValidationTest, WinsTakeLongerFromAboutTwentySecondsToOverAMinute) {
+void LevelValidationTest::ExpectWinsTakeLongerFromAboutTwentySecondsToOverAMinute() {
   for (const int seed : kSeeds) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const Campaign& c = Of("player", seed);
@@ -265,7 +260,7 @@ TEST_F(LevelValidationTest, WinsTakeLongerFromAboutTwentySecondsToOverAMinute) {
   }
 }
 
-TEST_F(LevelValidationTest, UpgradesMatterToAFrugalPlayer) {
+void LevelValidationTest::ExpectUpgradesMatterToAFrugalPlayer() {
   for (const int seed : kSeeds) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const Campaign& c = Of("frugal", seed);
@@ -274,13 +269,31 @@ TEST_F(LevelValidationTest, UpgradesMatterToAFrugalPlayer) {
   }
 }
 
-TEST_F(LevelValidationTest, EveryLevelIsLostWithinTwoMinutesWhenNoLaneIsPressed) {
+void LevelValidationTest::ExpectEveryLevelIsLostWithinTwoMinutesWhenNoLaneIsPressed() {
   for (const IdleOutcome& outcome : idle_) {
     SCOPED_TRACE("level " + std::to_string(outcome.level) + " " + outcome.problem);
     EXPECT_TRUE(outcome.problem.empty());
     EXPECT_TRUE(outcome.lost);
     EXPECT_LE(outcome.gameTime, kLoseWithin);
   }
+}
+
+// One test case: CTest runs each case in a process of its own, and the campaigns are what
+// costs (a few minutes of bots), so every check of the curve reads the same run.
+TEST_F(LevelValidationTest, TheCurveKeepsItsBounds) {
+  for (const char* profile : {"player", "frugal"}) {
+    for (const int seed : kSeeds) {
+      const Campaign& c = Of(profile, seed);
+      SCOPED_TRACE(std::string(profile) + " seed " + std::to_string(seed));
+      EXPECT_EQ(c.status, 0) << c.log;
+      EXPECT_EQ(c.attempts.size(), static_cast<size_t>(kLevels)) << c.log;
+    }
+  }
+  ExpectThePlayerWinsTheFirstTenLevelsAtTheFirstAttempt();
+  ExpectThePlayerLosesSomeLaterFirstAttemptsAndWinsEachWithinThree();
+  ExpectWinsTakeLongerFromAboutTwentySecondsToOverAMinute();
+  ExpectUpgradesMatterToAFrugalPlayer();
+  ExpectEveryLevelIsLostWithinTwoMinutesWhenNoLaneIsPressed();
 }
 
 }  // namespace
