@@ -19,8 +19,8 @@
 //     34 s on level 15, 38 s on level 50) with the towers that the expected upgrades give,
 //     then corrected by what the play bot measured (MeasuredPressure);
 //   - bases: the player's base always has 1000 (a full bar); the enemy base has 500 on levels
-//     1-5 (the game's own rule), then 800 on level 6 and 35 more each level, 100 more again
-//     after level 40 (3340 on level 50): the wins grow from about 20 s to over a minute.
+//     1-5 (the game's own rule), then 800 on level 6 and 35 more each level, 160 more again
+//     after level 40 (3940 on level 50): the wins grow from about 20 s to over a minute.
 // A unit that a gate clones is not cloned again by later gates (the clone templates have
 // canMultiply off), so a lane with gates x2 and x3 turns one unit into 1 + 2 + 3 = 6.
 // Level n is balanced for the upgrades that ExpectedUpgrades(n) estimates a player has bought
@@ -313,18 +313,18 @@ inline double StreamRate(const LevelPlan& plan, const Upgrades& upgrades) {
 // and 15: the first levels that a player without upgrades is likely to lose).
 inline double MeasuredPressure(int level) {
   static constexpr std::array<double, kLevelCount> kPressure = {
-      1.0,   1.0,   1.0,   1.0,   1.0,   1.0,   1.0,  1.0,   1.0,   1.0,    // 1-10
-      1.0,   1.0,   1.0,   1.2,   1.2,   0.82,  1.05, 1.113, 0.945, 0.861,  // 11-20
-      1.05,  1.05,  0.861, 0.85,  1.05,  1.002, 0.9,  0.861, 0.738, 0.9,    // 21-30
-      0.913, 0.913, 1.05,  1.002, 1.002, 0.954, 1.05, 0.968, 1.05,  1.05,   // 31-40
-      0.861, 1.113, 0.945, 0.945, 1.05,  1.18,  1.05, 1.113, 1.113, 0.738,  // 41-50
+      1.0,   1.0,   1.0,   1.0,   1.0,   1.0,   1.0,   1.0,   1.0,   1.0,    // 1-10
+      1.0,   1.0,   1.0,   1.3,   1.08,  0.82,  1.05,  1.113, 0.945, 0.861,  // 11-20
+      1.05,  1.113, 0.861, 0.85,  1.05,  1.002, 0.954, 0.861, 0.738, 0.9,    // 21-30
+      0.822, 0.959, 1.113, 0.947, 0.902, 0.954, 1.05,  1.016, 1.113, 1.05,   // 31-40
+      0.861, 1.169, 0.992, 0.992, 1.05,  1.062, 1.05,  1.113, 1.113, 0.738,  // 41-50
   };
   return level >= 1 && level <= kLevelCount ? kPressure[static_cast<size_t>(level - 1)] : 1.0;
 }
 
 inline int EnemyBaseHealth(int level) {
   if (level <= 5) return 500;
-  return 800 + 35 * (level - 6) + 100 * std::max(0, level - 40);
+  return 800 + 35 * (level - 6) + 160 * std::max(0, level - 40);
 }
 
 inline GatePlan Gate(int factor, bool sway = false, double duration = 0.0) {
