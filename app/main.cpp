@@ -3,7 +3,7 @@
 // Start-up: seed the random generator, root the resource store, open the save, start the
 // platform, build the main scene "Scenes/Main". Then headless runs go through the automation
 // driver (a script, or a few frames without one; the bot plays with --autoplay), windowed runs
-// loop until the player quits.
+// loop until the player quits (or the bot plays there, in real time).
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -62,7 +62,9 @@ int RunHeadless(const LaunchOptions& options) {
   return 0;
 }
 
-int RunWindowed() {
+// With --autoplay the bot plays in the window, in real time, with sound.
+int RunWindowed(const LaunchOptions& options) {
+  if (options.autoplay) return game::PlayBot::Run(options);
   while (!engine::Engine::Get().QuitRequested()) RunOneFrame();
   return 0;
 }
@@ -133,7 +135,7 @@ int main(int argc, char** argv) {
   RegisterAutomation();
 
   BuildMainScene();
-  const int status = options.headless ? RunHeadless(options) : RunWindowed();
+  const int status = options.headless ? RunHeadless(options) : RunWindowed(options);
 
   engine::Platform::Shutdown();
   engine::Prefs::Get().Close();

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "engine/automation/SinceReaders.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/resources/ComponentRegistry.h"
@@ -238,6 +239,7 @@ std::optional<OrderedJson> Automation::Execute(const std::string& line) {
 }
 
 int Automation::RunScript(std::istream& in, std::ostream& out) {
+  const SinceReaders::ScriptScope reading;  // `since` holds everything from the first line
   for (std::string line; !Finished() && std::getline(in, line);) {
     const std::optional<OrderedJson> printed = Execute(line);
     if (!printed) continue;
@@ -264,7 +266,7 @@ OrderedJson Automation::Collect(std::vector<Named<Section>>& list,
   return out;
 }
 
-OrderedJson Automation::State() {
+OrderedJson Automation::Snapshot() {
   OrderedJson state;
   state["frame"] = Time::frameCount();
   state["time"] = Rounded(Time::time());
@@ -272,6 +274,18 @@ OrderedJson Automation::State() {
   state["timeScale"] = Time::timeScale();
   const OrderedJson sections = Collect(stateSections_, kStateOrder);
   for (const auto& [name, value] : sections.items()) state[name] = value;
+  return state;
+}
+
+OrderedJson Automation::TakeSince(const std::string& name) {
+  for (const auto& entry : sinceSections_) {
+    if (entry.name == name) return entry.value();
+  }
+  return nullptr;
+}
+
+OrderedJson Automation::State() {
+  OrderedJson state = Snapshot();
   OrderedJson since = Collect(sinceSections_, kSinceOrder);
   const uint64_t logs = Log::Count();
   since["logs"] = logs - logsAtLastState_;

@@ -146,8 +146,10 @@ std::vector<PlayBot::LevelResult> PlayBot::Play(int levels) {
 // --- Reading and acting. ---
 
 PlayBot::Json PlayBot::Snapshot() {
-  last_ = automation_.State();
-  const Json& sounds = Field(Field(last_, "since"), "sfx");
+  // The state without its records, which a player's game keeps none of; only the sounds are
+  // read, to count the spawns by their sound.
+  last_ = automation_.Snapshot();
+  const Json sounds = automation_.TakeSince("sfx");
   if (sounds.is_array()) {
     for (const Json& sound : sounds) {
       if (sound == "Spawn" || sound == "Hero") ++spawnedSinceCount_;
