@@ -62,7 +62,9 @@ bool Shows(const PlayBot::Json& state, const std::string& screen) {
 
 // The menu (or the name entry, or the level-up screen) is up and takes input.
 bool Settled(const PlayBot::Json& state) {
-  if (Flag(state, "blocker") || Shows(state, "Transition") || Shows(state, "Loading")) {
+  // A closing name entry still covers the menu while it plays out.
+  if (Flag(state, "blocker") || Shows(state, "Transition") || Shows(state, "Loading") ||
+      Shows(state, "InputName")) {
     return false;
   }
   const std::string current = Text(state, "currState");
