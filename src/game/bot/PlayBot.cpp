@@ -62,9 +62,7 @@ bool Shows(const PlayBot::Json& state, const std::string& screen) {
 
 // The menu (or the name entry, or the level-up screen) is up and takes input.
 bool Settled(const PlayBot::Json& state) {
-  // A closing name entry still covers the menu while it plays out.
-  if (Flag(state, "blocker") || Shows(state, "Transition") || Shows(state, "Loading") ||
-      Shows(state, "InputName")) {
+  if (Flag(state, "blocker") || Shows(state, "Transition") || Shows(state, "Loading")) {
     return false;
   }
   const std::string current = Text(state, "currState");
