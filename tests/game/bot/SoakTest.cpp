@@ -29,7 +29,7 @@
 #include <string>
 
 #include "game/core/Const.h"
-#include "support/Sanitizers.h"
+#include "engine/core/Sanitizers.h"
 
 namespace {
 
