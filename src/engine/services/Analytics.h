@@ -59,7 +59,7 @@ class Analytics {
   //   {"id": 1, "time": "2024-05-01T12:00:00.123Z", "name": "level_start",
   //    "params": {"level": "1"}}
   // from the save database when it is open (with this run's unstored events after them), else
-  // this run's events. Returns the number of lines printed.
+  // this run's events (the newest kStoredEvents). Returns the number of lines printed.
   static int PrintStored(std::ostream& out);
 
   // The clock that stamps events: the wall clock, replaced by tests. Returns UTC milliseconds
