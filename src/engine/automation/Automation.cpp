@@ -13,6 +13,7 @@
 
 #include "engine/automation/SinceReaders.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
@@ -274,6 +275,7 @@ OrderedJson Automation::Snapshot() {
   state["time"] = Rounded(Time::time());
   state["realtime"] = Rounded(Time::unscaledTime());
   state["timeScale"] = Time::timeScale();
+  state["keyboard"] = Input::Get().textInputActive();  // a field takes typed text
   const OrderedJson sections = Collect(stateSections_, kStateOrder);
   for (const auto& [name, value] : sections.items()) state[name] = value;
   return state;
