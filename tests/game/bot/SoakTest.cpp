@@ -28,8 +28,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "game/core/Const.h"
 #include "engine/core/Sanitizers.h"
+#include "game/core/Const.h"
 
 namespace {
 
