@@ -95,6 +95,18 @@ struct Campaign {
     }
     return nullptr;
   }
+  // Mean game time of the winning attempts of the levels in [from, to]; 0 with no win.
+  double MeanWinTime(int from, int to) const {
+    double total = 0.0;
+    int wins = 0;
+    for (int level = from; level <= to; ++level) {
+      if (const Json* win = Win(level)) {
+        total += (*win)["gameTime"].get<double>();
+        ++wins;
+      }
+    }
+    return wins > 0 ? total / wins : 0.0;
+  }
   // Share of the levels in [from, to] whose first attempt was lost.
   double FirstLossShare(int from, int to) const {
     int lost = 0;
@@ -210,20 +222,12 @@ class LevelValidationTest : public ::testing::Test {
       for (const int seed : kSeeds) {
         const Campaign& c = Of(profile, seed);
         const Json* first = c.Win(1);
-        double late = 0.0;
-        int lateWins = 0;
-        for (int level = kLevels - 4; level <= kLevels; ++level) {
-          if (const Json* win = c.Win(level)) {
-            late += (*win)["gameTime"].get<double>();
-            ++lateWins;
-          }
-        }
         std::printf(
             "%s seed %d: first attempts lost 1-15 %.0f%%, 11-50 %.0f%%, 21-50 %.0f%%; win on "
             "level 1 %.1f s, levels 46-50 %.1f s on average\n",
             profile, seed, 100 * c.FirstLossShare(1, 15), 100 * c.FirstLossShare(11, kLevels),
             100 * c.FirstLossShare(21, kLevels), first ? (*first)["gameTime"].get<double>() : 0.0,
-            lateWins ? late / lateWins : 0.0);
+            c.MeanWinTime(kLevels - 4, kLevels));
       }
     }
   }
@@ -279,17 +283,9 @@ void LevelValidationTest::ExpectWinsTakeLongerFromAboutTwentySecondsToOverAMinut
     EXPECT_GE((*first)["gameTime"].get<double>(), 14.0);
     EXPECT_LE((*first)["gameTime"].get<double>(), 30.0);
     // The last levels, as the mean of their wins: one quick level does not break the curve.
-    double total = 0.0;
-    int wins = 0;
-    for (int level = kLevels - 4; level <= kLevels; ++level) {
-      if (const Json* win = c.Win(level)) {
-        total += (*win)["gameTime"].get<double>();
-        ++wins;
-      }
-    }
-    ASSERT_GT(wins, 0);
-    EXPECT_GE(total / wins, 60.0);
-    EXPECT_LE(total / wins, 90.0);
+    const double late = c.MeanWinTime(kLevels - 4, kLevels);
+    EXPECT_GE(late, 60.0);
+    EXPECT_LE(late, 90.0);
   }
 }
 
