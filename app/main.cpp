@@ -10,10 +10,12 @@
 
 #include "engine/automation/Automation.h"
 #include "engine/automation/CommandLine.h"
+#include "engine/automation/WebAutomationDriver.h"
 #include "engine/automation/WidgetCommands.h"
 #include "engine/core/Engine.h"
 #include "engine/core/LaunchOptions.h"
 #include "engine/log/Log.h"
+#include "engine/platform/BrowserMainLoop.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
 #include "engine/prefs/Prefs.h"
@@ -63,7 +65,16 @@ int RunHeadless(const LaunchOptions& options) {
 }
 
 int RunWindowed() {
+#ifdef __EMSCRIPTEN__
+  // The browser calls each frame; a test page's script runs between them.
+  engine::BrowserMainLoop::Run([] {
+    engine::WebAutomationDriver::BeforeFrame();
+    RunOneFrame();
+    engine::WebAutomationDriver::AfterFrame();
+  });
+#else
   while (!engine::Engine::Get().QuitRequested()) RunOneFrame();
+#endif
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/BrowserPage.h"
 
 namespace engine {
 namespace {
@@ -53,6 +54,7 @@ void Vibration::Vibrate(int milliseconds) {
   if (!s.enabled || milliseconds <= 0) return;
   s.requests.push_back(milliseconds);
   Rumble(milliseconds);
+  BrowserPage::Vibrate(milliseconds);
 }
 
 void Vibration::SetEnabled(bool enabled) {

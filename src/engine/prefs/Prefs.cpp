@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "engine/log/Log.h"
+#include "engine/prefs/WebStorage.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -110,6 +111,9 @@ Prefs& Prefs::Get() {
 Prefs::Prefs() : impl_(std::make_shared<Impl>()) {}
 
 fs::path Prefs::DefaultFolder() {
+#ifdef __EMSCRIPTEN__
+  return WebStorage::Folder();
+#endif
   char* folder = SDL_GetPrefPath("", kAppName);
   if (folder == nullptr) return {};
   fs::path path(folder);
@@ -131,6 +135,7 @@ bool Prefs::Open(const fs::path& dir) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(path_.string().c_str(), &impl.db, flags, nullptr) == SQLITE_OK &&
         impl.SetUp()) {
+      WebStorage::WatchCommits(impl.db);
       return true;
     }
   }

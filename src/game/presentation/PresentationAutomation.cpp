@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/CharConv.h"
 #include "engine/input/Input.h"
 #include "engine/time/Time.h"
 #include "game/presentation/ParticleManager.h"
@@ -21,7 +22,7 @@ namespace {
 
 bool ReadNumber(const std::string& word, float& out) {
   const char* end = word.data() + word.size();
-  const auto result = std::from_chars(word.data(), end, out);
+  const auto result = engine::CharConv::FromChars(word.data(), end, out);
   return result.ec == std::errc() && result.ptr == end && std::isfinite(out);
 }
 
