@@ -102,6 +102,7 @@ void RegisterAutomation() {
   engine::WidgetCommands::Register(automation);
   engine::WidgetCommands::SetTargetResolver(game::BattleAutomation::FindTarget);
   game::BattleAutomation::Register();  // `battle` reads null until a level is loaded
+  engine::WebAutomationDriver::Register(automation);
 }
 
 void BuildMainScene() {

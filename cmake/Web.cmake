@@ -9,7 +9,15 @@ set(LANEFALL_ASSETS_PATH "/assets")  # where the page mounts the packed content
 
 # Exceptions are caught in a few places (bad JSON in content and saves).
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
+# clang 14 takes a coroutine that starts a new run of itself (a repeating routine) for endless
+# recursion; the call only makes a new coroutine frame.
+add_compile_options(-Wno-infinite-recursion)
 add_link_options(-fexceptions)
+
+# The engine and game archives link whole (their components register from static initialisers).
+set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>"
+    "LINKER:--no-whole-archive")
+set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
 
 function(web_library name)
   add_library(${name} INTERFACE IMPORTED GLOBAL)
@@ -29,7 +37,7 @@ web_library(SQLite::SQLite3 INCLUDES "${WEB_HEADERS}" LIBS "${WEB_LIBS}/libsqlit
 web_library(PkgConfig::SDL2 INCLUDES "${WEB_HEADERS};${WEB_HEADERS}/SDL2"
             LIBS "${WEB_LIBS}/libSDL2.a")
 web_library(PkgConfig::SDL2_MIXER INCLUDES "${WEB_HEADERS};${WEB_HEADERS}/SDL2"
-            LIBS "${WEB_LIBS}/libSDL2_mixer.a")
+            LIBS "${WEB_LIBS}/libSDL2_mixer.a;${WEB_LIBS}/libSDL2.a")
 web_library(PkgConfig::GLES OPTIONS "-sMIN_WEBGL_VERSION=2;-sMAX_WEBGL_VERSION=2")
 set(RECAST_INCLUDE_DIR "${WEB_HEADERS}/recastnavigation")
 set(RECAST_LIB "${WEB_LIBS}/libRecast.a")
