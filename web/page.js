@@ -103,8 +103,10 @@
     if (document.activeElement === textEntry) textEntry.focus({ preventScroll: true });
   });
 
-  // --- Sound: browsers start an AudioContext suspended until the player's first gesture.
-  const gestures = ['pointerdown', 'touchstart', 'touchend', 'mousedown', 'keydown'];
+  // --- Sound: browsers start an AudioContext suspended until the player's first gesture. A
+  // phone's browser counts the end of a touch as that gesture, not its start (which is all
+  // the runtime's own resume listens for), so the page listens for both.
+  const gestures = ['pointerup', 'touchend', 'mousedown', 'keydown'];
   function unlockAudio() {
     const context = Module.SDL2 && Module.SDL2.audioContext;
     if (!context) return;

@@ -50,7 +50,7 @@ export function chromiumPath() {
   return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
 }
 
-export const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true,
+export const phone = { width: 390, height: 844, deviceScaleFactor: Number(process.env.DPR || 3), isMobile: true,
                        hasTouch: true, isLandscape: false };
 const phoneAgent = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 ' +
                    '(KHTML, like Gecko) Chrome/126.0 Mobile Safari/537.36';
@@ -68,7 +68,13 @@ export async function launchPhone() {
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true,
                                            args, defaultViewport: null });
-  browser.on('disconnected', () => rmSync(profile, { recursive: true, force: true }));
+  browser.on('disconnected', () => {
+    try {
+      rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+    } catch {
+      // Chromium's last writes may still be landing; the temporary folder is left behind.
+    }
+  });
   const page = await browser.newPage();
   await page.setUserAgent(phoneAgent);
   await page.setViewport(phone);

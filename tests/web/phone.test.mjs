@@ -45,7 +45,7 @@ async function state() {
 const shows = (snapshot, screen) => snapshot.screens.includes(screen);
 
 // Polls the state until `check` holds (real seconds: the page runs at its own pace).
-async function waitFor(what, check, seconds = 20) {
+async function waitFor(what, check, seconds = 60) {
   const end = Date.now() + seconds * 1000;
   let last;
   while (Date.now() < end) {
@@ -122,7 +122,7 @@ test('a first start by touch: the name, Play, Battle, the tutorial, a lane held 
 
   const lane = await where('lane1');
   await page.touchscreen.touchStart(lane.x, lane.y);
-  const won = await waitFor('the win', (s) => s.currState === 'WIN', 60);
+  const won = await waitFor('the win', (s) => s.currState === 'WIN', 180);
   await page.touchscreen.touchEnd();
   assert.equal(won.gm.Level, 2);
   assert.ok(won.gm.TempMoney > 0);

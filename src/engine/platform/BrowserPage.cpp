@@ -93,7 +93,7 @@ void BrowserPage::Detach() {
 
 void BrowserPage::SetTextEntryActive(bool active) {
   textSent.clear();
-  EM_ASM({ Module.lanefallPage.setTextEntry($0 != = 0); }, active ? 1 : 0);
+  EM_ASM({ Module.lanefallPage.setTextEntry($0 == 1); }, active ? 1 : 0);
 }
 
 void BrowserPage::Vibrate(int milliseconds) {
