@@ -60,14 +60,13 @@ async function waitFor(what, check, seconds = 60) {
 async function where(target) {
   const [located] = await run(`locate ${target}`);
   assert.ok(!located.error, `${target}: ${located.error}`);
+  // The window's pixels are the canvas's own pixels.
   const box = await page.evaluate(() => {
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width, height: r.height };
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return { left: r.left, top: r.top, scaleX: r.width / c.width, scaleY: r.height / c.height };
   });
-  return {
-    x: box.left + (located.x * box.width) / located.screenWidth,
-    y: box.top + (located.y * box.height) / located.screenHeight,
-  };
+  return { x: box.left + located.x * box.scaleX, y: box.top + located.y * box.scaleY };
 }
 
 async function touch(target) {

@@ -1,15 +1,11 @@
 #include "engine/automation/WebAutomationDriver.h"
 
 #include <deque>
-#include <optional>
 #include <sstream>
 #include <string>
 
 #include "engine/automation/Automation.h"
-#include "engine/automation/WidgetCommands.h"
-#include "engine/platform/Screen.h"
 #include "engine/time/Time.h"
-#include "engine/ui/UiTargets.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -62,23 +58,7 @@ void Finish(DriverState& s) {
 #endif
 }
 
-std::optional<OrderedJson> Locate(const ScriptArgs& args) {
-  if (args.words.size() != 1) return Automation::Error("locate takes one target");
-  SceneObject* target = WidgetCommands::FindTarget(args.words[0]);
-  if (target == nullptr) return Automation::Error("no target " + args.words[0]);
-  const glm::vec2 at = ui::ScreenCenter(*target);
-  return OrderedJson{{"target", args.words[0]},
-                     {"x", at.x},
-                     {"y", at.y},
-                     {"screenWidth", Screen::windowWidth()},
-                     {"screenHeight", Screen::windowHeight()}};
-}
-
 }  // namespace
-
-void WebAutomationDriver::Register(Automation& automation) {
-  automation.AddCommand("locate", Locate);
-}
 
 void WebAutomationDriver::BeforeFrame() {
   DriverState& s = State();

@@ -6,20 +6,12 @@
 // running on its animation frames meanwhile: `frames N` and `wait S` take real frames of the
 // main loop (the page draws them); every other command runs at once, before a frame. The page
 // hands over one script at a time (lanefall.run chains them).
-//
-// So that a test can touch a widget as a player would (real touch events on the canvas), it
-// adds one command:
-//   locate T    {"target": T, "x", "y", "screenWidth", "screenHeight"}: the centre of target T
-//               in the window's pixels, and the window's size in pixels
 #pragma once
 
 namespace engine {
 
-class Automation;
-
 class WebAutomationDriver {
  public:
-  static void Register(Automation& automation);  // the `locate` command
   // The main loop calls these around each frame.
   static void BeforeFrame();
   static void AfterFrame();
