@@ -67,6 +67,7 @@ int RunScript(const LaunchOptions& options) {
   return engine::Automation::Get().RunScript(file ? *file : std::cin, std::cout);
 }
 
+#ifndef __EMSCRIPTEN__
 // Windowed, the commands run against the real clock in the real window: between the script's
 // lines the game goes on drawing and taking a person's input.
 int RunWindowedScript(const LaunchOptions& options) {
@@ -84,6 +85,7 @@ int RunWindowedScript(const LaunchOptions& options) {
   }
   return automation.ExitStatus();
 }
+#endif
 
 int RunHeadless(const LaunchOptions& options) {
   if (!options.script.empty()) return RunScript(options);

@@ -69,10 +69,18 @@ async function where(target) {
   return { x: box.left + located.x * box.scaleX, y: box.top + located.y * box.scaleY };
 }
 
+// A screen slides in before it takes touches, as a person sees it do.
+async function waitForScreen(screen, seconds) {
+  const snapshot = await waitFor(`the screen ${screen}`, (s) => shows(s, screen) && !s.blocker,
+                                 seconds);
+  await run('wait 1');
+  return snapshot;
+}
+
 async function touch(target) {
   const at = await where(target);
   await page.touchscreen.tap(at.x, at.y);
-  await new Promise((resolve) => setTimeout(resolve, 150));
+  await run('frames 3');  // the press, the release, and what the release sets off
 }
 
 async function load() {
@@ -96,24 +104,24 @@ test('the canvas fills the phone in portrait, 9:16, at the device pixel ratio', 
 });
 
 test('a first start by touch: the name, Play, Battle, the tutorial, a lane held to a win', async () => {
-  const first = await waitFor('the name entry', (s) => shows(s, 'InputName'));
+  const first = await waitForScreen('InputName');
   assert.equal(first.gm.FirstOpen, true);
 
   await touch('InputName.inputField');
   const focused = await page.evaluate(() => document.activeElement?.id);
   assert.equal(focused, 'text-entry', 'the field opens the on-screen keyboard');
   await page.keyboard.type('Ann');
-  await new Promise((resolve) => setTimeout(resolve, 200));
+  await run('frames 3');
   await touch('InputName.accept');
-  const menu = await waitFor('the menu', (s) => shows(s, 'MainMenu') && !s.blocker);
+  const menu = await waitForScreen('MainMenu');
   assert.equal(menu.gm.PlayerName, 'Ann');
   assert.equal(menu.gm.FirstOpen, false);
 
   await touch('MainMenu.play');
-  await waitFor('the preparation screen', (s) => shows(s, 'PrepScreen') && !s.blocker);
+  await waitForScreen('PrepScreen');
   await touch('PrepScreen.battle');
-  await waitFor('the tutorial', (s) => shows(s, 'Tutorial'), 15);
-  await run('wait 2.5');
+  await waitForScreen('Tutorial');
+  await run('wait 1.5');
   await touch('Tutorial.spawnMid');
   await run('wait 1.3');
   await touch('Tutorial.next');
