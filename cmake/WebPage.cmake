@@ -14,3 +14,15 @@ target_link_options(lanefall PRIVATE
   "--pre-js=${CMAKE_SOURCE_DIR}/web/page.js")
 set_property(TARGET lanefall APPEND PROPERTY LINK_DEPENDS
              "${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_SOURCE_DIR}/web/page.js")
+
+# The battle frame benchmark as a page of its own (scripts/web bench), the same program as the
+# desktop's bench_battle_frame.
+add_executable(bench_battle_frame EXCLUDE_FROM_ALL bench/battle_frame.cpp)
+target_include_directories(bench_battle_frame SYSTEM PRIVATE ${RECAST_INCLUDE_DIR})
+target_link_libraries(bench_battle_frame PRIVATE lanefall_all)
+set_target_properties(bench_battle_frame PROPERTIES OUTPUT_NAME battle_frame SUFFIX ".html"
+                      RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench-page")
+target_link_options(bench_battle_frame PRIVATE -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456
+  -sTOTAL_STACK=1048576 -sENVIRONMENT=web -sEXIT_RUNTIME=1
+  "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets" "--shell-file=${CMAKE_SOURCE_DIR}/web/bench.html"
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-functions.json")

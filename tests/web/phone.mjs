@@ -19,13 +19,13 @@ const types = {
   '.png': 'image/png',
 };
 
-// Serves webDir on 127.0.0.1 at a free port. Paths outside the folder are refused.
-export function serve() {
+// Serves a folder (by default webDir) on 127.0.0.1 at a free port. Paths outside it are refused.
+export function serve(dir = webDir) {
   return new Promise((done) => {
     const server = createServer((request, response) => {
       const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-      const file = normalize(join(webDir, path === '/' ? 'index.html' : path));
-      if (!file.startsWith(webDir + '/')) {
+      const file = normalize(join(dir, path === '/' ? 'index.html' : path));
+      if (!file.startsWith(dir + '/')) {
         response.writeHead(403).end();
         return;
       }
