@@ -24,5 +24,6 @@ set_target_properties(bench_battle_frame PROPERTIES OUTPUT_NAME battle_frame SUF
                       RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench-page")
 target_link_options(bench_battle_frame PRIVATE -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456
   -sTOTAL_STACK=1048576 -sENVIRONMENT=web -sEXIT_RUNTIME=1
+  -sMINIFY_HTML=0  # this emscripten's HTML minifier call is broken (a list inside its command)
   "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets" "--shell-file=${CMAKE_SOURCE_DIR}/web/bench.html"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-functions.json")
