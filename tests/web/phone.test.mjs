@@ -83,6 +83,16 @@ async function touch(target) {
   await run('frames 3');  // the press, the release, and what the release sets off
 }
 
+// What the browser does when the tab is hidden or shown again.
+async function setTabHidden(hidden) {
+  await page.evaluate((value) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => value });
+    Object.defineProperty(document, 'visibilityState', { configurable: true,
+                                                         get: () => (value ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
 async function load() {
   await page.goto(server.url, { waitUntil: 'load' });
   await page.evaluate(() => window.lanefall.ready);
@@ -127,6 +137,15 @@ test('a first start by touch: the name, Play, Battle, the tutorial, a lane held 
   await touch('Tutorial.next');
   await run('wait 0.5');
 
+  // The tab hidden mid-battle (the phone's home button) pauses the level; back, the player
+  // resumes it by touch.
+  await setTabHidden(true);
+  await run('frames 3');
+  await setTabHidden(false);
+  await waitForScreen('Pause');
+  await touch('Pause.resume');
+  await waitFor('the battle again', (s) => !shows(s, 'Pause'), 30);
+
   const lane = await where('lane1');
   await page.touchscreen.touchStart(lane.x, lane.y);
   const won = await waitFor('the win', (s) => s.currState === 'WIN', 180);
@@ -142,6 +161,35 @@ test('a reload keeps the progress', async () => {
   assert.equal(menu.gm.PlayerName, 'Ann');
   assert.equal(menu.gm.FirstOpen, false);
   assert.equal(menu.gm.Level, 2);
+});
+
+test('a browser that refuses storage plays on in memory and says so', async () => {
+  const refusing = await launchPhone();
+  try {
+    await refusing.page.evaluateOnNewDocument(() => {
+      indexedDB.open = () => {
+        throw new DOMException('storage is not allowed here', 'SecurityError');
+      };
+    });
+    await refusing.page.goto(server.url, { waitUntil: 'load' });
+    await refusing.page.evaluate(() => window.lanefall.ready);
+    const notice = await refusing.page.evaluate(() => {
+      const element = document.getElementById('notice');
+      return { shown: getComputedStyle(element).display !== 'none', text: element.textContent };
+    });
+    assert.ok(notice.shown);
+    assert.match(notice.text, /progress/);
+    for (;;) {
+      const [s] = await refusing.page.evaluate(() => window.lanefall.run('state'));
+      if (shows(s, 'InputName')) {
+        assert.equal(s.gm.FirstOpen, true);
+        break;
+      }
+      await new Promise((resolve) => setTimeout(resolve, 200));
+    }
+  } finally {
+    await refusing.browser.close();
+  }
 });
 
 test('no error in the console', () => {
