@@ -7,6 +7,7 @@ target_link_options(lanefall PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sTOTAL_STACK=1048576
   -sEXPORTED_FUNCTIONS=${WEB_EXPORTS} -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS
   -sFORCE_FILESYSTEM=1 -lidbfs.js -sENVIRONMENT=web
+  -sMINIFY_HTML=0  # this emscripten's HTML minifier call is broken (a list inside its command)
   # SDL's audio and timers call these helpers of emscripten's library.
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-functions.json"
   "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
