@@ -2,7 +2,7 @@
 # index.wasm and the content packed into index.data (mounted at /assets).
 set_target_properties(lanefall PROPERTIES OUTPUT_NAME index SUFFIX ".html"
                       RUNTIME_OUTPUT_DIRECTORY "${LANEFALL_WEB_OUT}")
-set(WEB_EXPORTS "_main,_lanefall_automation_run,_lanefall_text_entry_changed,_lanefall_key")
+set(WEB_EXPORTS "_main,_lanefall_automation_run,_lanefall_text_entry_changed,_lanefall_text_entry_submitted")
 target_link_options(lanefall PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sTOTAL_STACK=1048576
   -sEXPORTED_FUNCTIONS=${WEB_EXPORTS} -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS

@@ -85,13 +85,12 @@
   });
   // Keys typed into the field are the field's: the game's own keyboard handling (on the window)
   // must not type them a second time. Enter confirms; Escape still goes to the game.
-  const SDLK_RETURN = 13;
   textEntry.addEventListener('keydown', (event) => {
     if (event.key === 'Escape') return;
     event.stopPropagation();
     if (event.key === 'Enter') {
       event.preventDefault();
-      Module.ccall('lanefall_key', null, ['number'], [SDLK_RETURN]);
+      Module.ccall('lanefall_text_entry_submitted', null, [], []);
     }
   });
   textEntry.addEventListener('keyup', (event) => {

@@ -9,6 +9,9 @@
 #include <emscripten/html5.h>
 
 #include <string>
+#include <string_view>
+
+#include "engine/platform/DeviceEvents.h"
 #endif
 
 namespace engine {
@@ -44,38 +47,11 @@ EM_BOOL OnPageResized(int, const EmscriptenUiEvent*, void*) {
   return EM_FALSE;
 }
 
-void PushKey(SDL_Keycode key) {
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.state = SDL_PRESSED;
-  event.key.keysym.sym = key;
-  event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-  SDL_PushEvent(&event);
-  event.type = SDL_KEYUP;
-  event.key.state = SDL_RELEASED;
-  SDL_PushEvent(&event);
-}
-
 // Start of the UTF-8 character that ends at `end` (exclusive).
 size_t CharacterStart(const std::string& text, size_t end) {
   size_t start = end - 1;
   while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
   return start;
-}
-
-void PushText(const std::string& text) {
-  // SDL's text events carry at most 31 bytes; longer text goes in whole characters.
-  constexpr size_t kMaxBytes = sizeof(SDL_TextInputEvent::text) - 1;
-  size_t begin = 0;
-  while (begin < text.size()) {
-    size_t end = std::min(text.size(), begin + kMaxBytes);
-    if (end < text.size()) end = std::max(begin + 1, CharacterStart(text, end + 1));
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    text.copy(event.text.text, end - begin, begin);
-    SDL_PushEvent(&event);
-    begin = end;
-  }
 }
 
 }  // namespace
@@ -117,15 +93,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void lanefall_text_entry_changed(const char* utf
   }
   while (common > 0 && (static_cast<unsigned char>(now[common]) & 0xC0) == 0x80) --common;
   for (size_t end = textSent.size(); end > common; end = engine::CharacterStart(textSent, end)) {
-    engine::PushKey(SDLK_BACKSPACE);
+    engine::DeviceEvents::KeyDown(engine::Key::Backspace);
   }
-  engine::PushText(now.substr(common));
+  if (common < now.size()) engine::DeviceEvents::Text(std::string_view(now).substr(common));
   textSent = now;
 }
 
-// A key the page's text input keeps from the game's own keyboard handling (Enter).
-extern "C" EMSCRIPTEN_KEEPALIVE void lanefall_key(int keycode) {
-  engine::PushKey(static_cast<SDL_Keycode>(keycode));
+// Enter in the page's text input (kept from the game's own keyboard handling).
+extern "C" EMSCRIPTEN_KEEPALIVE void lanefall_text_entry_submitted() {
+  engine::DeviceEvents::KeyDown(engine::Key::Return);
 }
 
 #else
