@@ -50,21 +50,12 @@ function prescribedStartUp() {
 async function pageFigures() {
   const server = await serve();
   const { browser, page } = await launchPhone();
-  let bytes = 0;
-  page.on('response', async (response) => {
-    try {
-      if (response.request().method() === 'GET' && response.ok()) {
-        bytes += gzipSync(await response.buffer()).length;
-      }
-    } catch {
-      // a response without a body (a redirect)
-    }
-  });
   const start = Date.now();
   await page.goto(server.url, { waitUntil: 'load' });
   await page.evaluate(() => window.lanefall.ready);
   await untilScreen(page, 'InputName');
   const firstStart = (Date.now() - start) / 1000;
+  const bytes = server.served.reduce((sum, file) => sum + gzipSync(file.body).length, 0);
   print('web_transfer_gzip', bytes / 1e6, null, 'MB');
 
   const prescribed = prescribedStartUp();

@@ -20,6 +20,7 @@ const types = {
 };
 
 // Serves a folder (by default webDir) on 127.0.0.1 at a free port. Paths outside it are refused.
+// The server keeps what it sent (server.served) for the transfer figures.
 export function serve(dir = webDir) {
   return new Promise((done) => {
     const server = createServer((request, response) => {
@@ -33,11 +34,14 @@ export function serve(dir = webDir) {
         if (!statSync(file).isFile()) throw new Error('not a file');
         response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream',
                                   'Cache-Control': 'no-store' });
-        response.end(readFileSync(file));
+        const body = readFileSync(file);
+        server.served.push({ path, body });
+        response.end(body);
       } catch {
         response.writeHead(404).end();
       }
     });
+    server.served = [];  // every file sent, in order: {path, body}
     server.listen(0, '127.0.0.1', () => {
       server.url = `http://127.0.0.1:${server.address().port}/`;
       done(server);
