@@ -54,8 +54,10 @@ export function chromiumPath() {
   return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
 }
 
-export const phone = { width: 390, height: 844, deviceScaleFactor: Number(process.env.DPR || 3), isMobile: true,
-                       hasTouch: true, isLandscape: false };
+// LANEFALL_WEB_DPR changes the device pixel ratio (3 by default), to see what drawing costs.
+export const phone = { width: 390, height: 844,
+                       deviceScaleFactor: Number(process.env.LANEFALL_WEB_DPR || 3),
+                       isMobile: true, hasTouch: true, isLandscape: false };
 const phoneAgent = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 ' +
                    '(KHTML, like Gecko) Chrome/126.0 Mobile Safari/537.36';
 
