@@ -25,6 +25,11 @@ before(async () => {
     if (message.type() === 'error') consoleErrors.push(message.text());
   });
   page.on('pageerror', (error) => consoleErrors.push(String(error)));
+  // The page's vibrations, as the phone's motor would get them.
+  await page.evaluateOnNewDocument(() => {
+    window.vibrations = [];
+    navigator.vibrate = (milliseconds) => window.vibrations.push(milliseconds) > 0;
+  });
 });
 
 after(async () => {
@@ -126,6 +131,14 @@ test('a first start by touch: the name, Play, Battle, the tutorial, a lane held 
   const menu = await waitForScreen('MainMenu');
   assert.equal(menu.gm.PlayerName, 'Ann');
   assert.equal(menu.gm.FirstOpen, false);
+
+  // The first touches started the sound, and the buttons buzz.
+  const feedback = await page.evaluate(() => ({
+    sound: window.Module.SDL2?.audioContext?.state,
+    vibrations: window.vibrations.length,
+  }));
+  assert.equal(feedback.sound, 'running');
+  assert.ok(feedback.vibrations > 0, 'a button press vibrates');
 
   await touch('MainMenu.play');
   await waitForScreen('PrepScreen');
