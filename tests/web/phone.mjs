@@ -58,8 +58,6 @@ export function chromiumPath() {
 export const phone = { width: 390, height: 844,
                        deviceScaleFactor: Number(process.env.LANEFALL_WEB_DPR || 3),
                        isMobile: true, hasTouch: true, isLandscape: false };
-const phoneAgent = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 ' +
-                   '(KHTML, like Gecko) Chrome/126.0 Mobile Safari/537.36';
 
 // A fresh profile each time (an empty IndexedDB: a first start), removed when the browser closes.
 export async function launchPhone() {
@@ -74,15 +72,13 @@ export async function launchPhone() {
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true,
                                            args, defaultViewport: null });
-  browser.on('disconnected', () => {
-    try {
-      rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
-    } catch {
-      // Chromium's last writes may still be landing; the temporary folder is left behind.
-    }
-  });
+  // The profile goes once Chromium has exited (close() waits for that).
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+  };
   const page = await browser.newPage();
-  await page.setUserAgent(phoneAgent);
   await page.setViewport(phone);
   return { browser, page };
 }
