@@ -138,13 +138,19 @@ void ParticleSystem::Emit(int count) {
 void ParticleSystem::OnEnable() {
   EnsureHook();
   if (registered_) return;
+  registrySlot_ = Registry().size();
   Registry().push_back(this);
   registered_ = true;
 }
 
 void ParticleSystem::OnDisable() {
   if (!registered_) return;
-  std::erase(Registry(), this);
+  // Each system draws from its own generator: the order they advance in changes nothing, so
+  // the last one takes the place left.
+  std::vector<ParticleSystem*>& systems = Registry();
+  systems[registrySlot_] = systems.back();
+  systems[registrySlot_]->registrySlot_ = registrySlot_;
+  systems.pop_back();
   registered_ = false;
 }
 

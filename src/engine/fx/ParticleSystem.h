@@ -161,6 +161,7 @@ class ParticleSystem : public Component {
   Ref<SceneObject> holder_;
   bool holderShown_ = false;
   bool registered_ = false;
+  size_t registrySlot_ = 0;  // place in the list the animate phase walks
   bool playing_ = false;
   float time_ = 0.0f;      // since Play
   float emitted_ = -1.0f;  // emission time already handled; below 0: nothing yet
