@@ -48,6 +48,45 @@ void main() {
     vec3 toEye = normalize(uCameraPosition - vWorld);
     float sun = max(dot(n, -uLightDirection), 0.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    float edge = 1.0 - max(dot(n, toEye), 0.0);
+    float rim = edge * edge * edge;
+    vec3 halfway = normalize(toEye - uLightDirection);
+    float s2 = max(dot(n, halfway), 0.0);
+    s2 *= s2;
+    float s8 = s2 * s2;
+    s8 *= s8;
+    float shine = s8 * s8 * s8 * 0.12;  // the 24th power
+    color = color * (ambient + uLightColor * sun) + uAmbientSky * rim * 0.18 + uLightColor * shine;
+  }
+  float fog = clamp((distance(vWorld, uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001),
+                    0.0, 1.0);
+  outColor = vec4(mix(color, uFogColor, fog), vColor.a);
+}
+)";
+
+// The same shading with the powers through pow(): the renderer's plain settings.
+const char* const kMeshFragmentPowers = R"(#version 300 es
+precision mediump float;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vLocal;
+uniform float uLit;
+uniform vec3 uLightDirection;  // the way the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // start, end
+out vec4 outColor;
+void main() {
+  vec3 color = vColor.rgb;
+  if (uLit > 0.5) {
+    vec3 n = normalize(vNormal);
+    vec3 toEye = normalize(uCameraPosition - vWorld);
+    float sun = max(dot(n, -uLightDirection), 0.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
     vec3 halfway = normalize(toEye - uLightDirection);
     float shine = pow(max(dot(n, halfway), 0.0), 24.0) * 0.12;
@@ -73,26 +112,29 @@ void main() {
 }
 )";
 
+// The points of the near and far planes under each corner are linear across the screen: the
+// vertices unproject them, each pixel only divides.
 const char* const kSkyVertex = R"(#version 300 es
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+out vec4 vNear;
+out vec4 vFar;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
+  vNear = uInverseViewProjection * vec4(p, -1.0, 1.0);
+  vFar = uInverseViewProjection * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(#version 300 es
 precision mediump float;
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+in vec4 vNear;
+in vec4 vFar;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 out vec4 outColor;
 void main() {
-  vec4 nearPoint = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-  vec4 farPoint = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-  vec3 direction = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+  vec3 direction = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
   float up = max(direction.y, 0.0);
   outColor = vec4(mix(uSkyHorizon, uSkyTop, pow(up, 0.55)), 1.0);
 }
