@@ -18,6 +18,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/random/Random.h"
+#include "engine/render/FpsOverlay.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/services/Analytics.h"
 #include "engine/ui/Canvas.h"
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
   engine::Engine::Get().headless = options.headless;
   if (!StartPlatform(options)) return kExitNoDisplay;
   RegisterAutomation();
+  if (options.showFps) engine::FpsOverlay::Enable();
 
   BuildMainScene();
   const int status = options.headless ? RunHeadless(options) : RunWindowed();
