@@ -2,6 +2,7 @@
 // the broadphase's overlapping pairs (layer filters applied), each tested exactly for overlap,
 // without the narrowphase's manifolds and contact points.
 //
+//   world.updateAabbs();
 //   world.computeOverlappingPairs();
 //   bench::ForEachTouchingPair(world, [](const btCollisionObject* a, const btCollisionObject* b) {
 //     ...

@@ -197,6 +197,7 @@ class BaselineRun {
 
   // The contact begins of this step, decided by the units' rules as the battle decides them.
   void Contacts() {
+    world_.updateAabbs();
     world_.computeOverlappingPairs();
     current_.clear();
     bench::ForEachTouchingPair(

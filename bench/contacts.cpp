@@ -216,6 +216,7 @@ void BM_Contacts_Bullet(benchmark::State& state) {
       spheres[i]->getWorldTransform().setOrigin(btVector3(at[i].x, at[i].y, at[i].z));
     }
     // The broadphase's pairs, each tested exactly: what a user writing triggers takes.
+    bw.world.updateAabbs();
     bw.world.computeOverlappingPairs();
     current.clear();
     bench::ForEachTouchingPair(bw.world,
