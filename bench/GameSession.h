@@ -18,6 +18,7 @@
 // (540 × 960), every frame drawn by the game's renderer. One session per process.
 #pragma once
 
+#include <GLES3/gl3.h>
 #include <SDL.h>
 #include <unistd.h>
 
@@ -144,8 +145,13 @@ class GameSession {
     engine::Engine::Get().RunFrame(delta);
     engine::Platform::EndFrame();
     // Headless runs present nothing themselves: the offscreen window's buffer is swapped here,
-    // as a window's is at the end of each frame.
-    if (SDL_Window* window = SDL_GL_GetCurrentWindow()) SDL_GL_SwapWindow(window);
+    // as a window's is at the end of each frame. That swap waits for nothing, so the frame's
+    // drawing is waited for as a window's would be (else the rasteriser's threads queue frames
+    // without end).
+    if (SDL_Window* window = SDL_GL_GetCurrentWindow()) {
+      SDL_GL_SwapWindow(window);
+      glFinish();
+    }
   }
 
   static void RegisterAutomation() {

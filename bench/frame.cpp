@@ -11,6 +11,7 @@
 //
 // window_rss500: the resident memory (VmRSS) of a process of the game drawn at 540 × 960 during
 // a 500-unit battle, after 5 s of it: the whole process, driver included.
+#include <GLES3/gl3.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -53,6 +54,7 @@ std::map<std::string, double>& Results() {
   return results;
 }
 
+// A frame until its picture is complete (GameSession waits for the drawing after the swap).
 double TimedFrame(bench::GameSession& game) {
   const auto start = Clock::now();
   game.Frame();
@@ -71,11 +73,12 @@ void Split(benchmark::State& state, bench::GameSession& game) {
     ui.push_back(renderer.lastFrame().uiMs);
   }
   renderer.SetTimesPasses(false);
-  // The swap alone: a frame's drawing presented once more.
+  // The swap alone: a frame's drawing presented once more, until done.
   std::vector<double> swap;
   for (int i = 0; i < kSplitFrames; ++i) {
     const auto start = Clock::now();
     SDL_GL_SwapWindow(SDL_GL_GetCurrentWindow());
+    glFinish();
     swap.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
   const double sceneMs = Median(scene), uiMs = Median(ui), swapMs = Median(swap);
@@ -129,13 +132,18 @@ void BM_Frame_Battle(benchmark::State& state) {
   MeasureFrames(state, "frame_battle" + std::to_string(count));
 }
 
-BENCHMARK(BM_Frame_Menu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+// Frames of ours and of the plain settings alternate: each iteration is one of each.
+BENCHMARK(BM_Frame_Menu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(150);
 BENCHMARK(BM_Frame_Battle)
     ->Arg(500)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
+BENCHMARK(BM_Frame_Battle)
     ->Arg(2000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(150);
+    ->Iterations(50);
 
 // The child of window_rss500: the game drawn, 500 units for 5 s, then its resident memory.
 int RunMemoryChild() {
