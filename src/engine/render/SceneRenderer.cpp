@@ -257,10 +257,18 @@ int SceneRenderer::DrawInstances(MeshShape shape, MeshDetail detail, size_t firs
   return count;
 }
 
-void SceneRenderer::DrawSky(const Camera& camera, const glm::mat4& viewProjection) {
-  glDisable(GL_DEPTH_TEST);
+void SceneRenderer::DrawSky(const Camera& camera, const glm::mat4& viewProjection,
+                            bool behindScene) {
+  // Behind the scene: at the far plane, drawn where the depth buffer still holds its clear value.
+  if (behindScene) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
   sky_.Use();
   sky_.Set("uInverseViewProjection", glm::inverse(viewProjection));
   sky_.Set("uSkyTop", glm::vec3(camera.skyTop));
@@ -300,7 +308,10 @@ SceneRenderer::Stats SceneRenderer::Draw(const Camera& camera, float aspect, int
   UploadInstances();
   const glm::mat4 viewProjection = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
 
-  DrawSky(camera, viewProjection);
+  // With the opaque shapes near to far, the sky comes after them, behind everything: only the
+  // pixels nothing covers are shaded for it.
+  const bool skyLast = settings_.nearToFar;
+  if (!skyLast) DrawSky(camera, viewProjection, false);
   ++stats.drawCalls;
 
   // Opaque shapes; near to far, the planes under them last.
@@ -319,6 +330,11 @@ SceneRenderer::Stats SceneRenderer::Draw(const Camera& camera, float aspect, int
     for (int group = 0; group < kGroupCount; ++group) {
       if (ShapeOf(group) == MeshShape::Plane) DrawOpaqueGroup(group, stats);
     }
+  }
+
+  if (skyLast) {
+    DrawSky(camera, viewProjection, true);
+    glEnable(GL_CULL_FACE);  // the blended shapes show their fronts only, as before
   }
 
   // Shadows and blended shapes: blended over what is drawn, without writing depth.

@@ -5,7 +5,8 @@
 // call however many objects and colours it holds. A round shape whose height on the screen is
 // below kLowDetailPixels takes its lower-detail mesh. Within a group the shapes go from near
 // to far, and the planes (the ground under everything) come after the other groups, so that
-// the depth test rejects what they would hide before it is shaded. Blob shadows are one more
+// the depth test rejects what they would hide before it is shaded; the sky follows them, shaded
+// only where nothing covers it. Blob shadows are one more
 // call. Blended shapes are sorted far to near, and neighbours in that order that share a group
 // share a call. With instancing off (the benchmark's baseline) every object is its own call.
 #pragma once
@@ -67,7 +68,7 @@ class SceneRenderer {
   void EnsureGl();
   void Collect(const Camera& camera, int height);
   void PlaceOpaque();  // staging_ into upload_, each group near to far if asked
-  void DrawSky(const Camera& camera, const glm::mat4& viewProjection);
+  void DrawSky(const Camera& camera, const glm::mat4& viewProjection, bool behindScene);
   void SetupLighting(ShaderProgram& program, const Camera& camera, const glm::mat4& viewProjection);
   // Instances first..first+count of upload_ (and of the instance buffer).
   int DrawInstances(MeshShape shape, MeshDetail detail, size_t first, int count);
