@@ -3,13 +3,17 @@
 // Start-up: seed the random generator, root the resource store, open the save, start the
 // platform, build the main scene "Scenes/Main". Then headless runs go through the automation
 // driver (a script, or a few frames without one; the bot plays with --autoplay), windowed runs
-// loop until the player quits.
+// loop until the player quits, running a script given with --script between frames.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <random>
 
 #include "engine/automation/Automation.h"
 #include "engine/automation/CommandLine.h"
+#include "engine/automation/ScriptReader.h"
 #include "engine/automation/WidgetCommands.h"
 #include "engine/core/Engine.h"
 #include "engine/core/LaunchOptions.h"
@@ -17,6 +21,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/SaveLock.h"
 #include "engine/random/Random.h"
 #include "engine/render/FpsOverlay.h"
 #include "engine/resources/ResourceStore.h"
@@ -34,6 +39,7 @@ constexpr uint64_t kHeadlessSeed = 0;  // same seed, same script: same run
 constexpr int kUnscriptedFrames = 60;  // headless without a script or the bot: one second
 constexpr int kExitBadCommandLine = 2;
 constexpr int kExitNoDisplay = 2;  // the platform said why on standard error
+constexpr int kExitAlreadyRunning = 2;
 
 // Events are polled in the engine's first phase; EndFrame presents and paces (windowed).
 void RunOneFrame() {
@@ -44,15 +50,41 @@ void RunOneFrame() {
   engine::Platform::EndFrame();
 }
 
-int RunScript(const LaunchOptions& options) {
-  engine::Automation& automation = engine::Automation::Get();
-  if (options.script == "-") return automation.RunScript(std::cin, std::cout);
-  std::ifstream file(options.script);
-  if (!file) {
+// The script's lines: standard input for "-", else the file (null when it cannot be read).
+std::unique_ptr<std::istream> OpenScript(const LaunchOptions& options, bool& readable) {
+  readable = true;
+  if (options.script == "-") return nullptr;
+  auto file = std::make_unique<std::ifstream>(options.script);
+  if (!*file) {
     engine::Log::Error("cannot read the script " + options.script);
-    return 1;
+    readable = false;
   }
-  return automation.RunScript(file, std::cout);
+  return file;
+}
+
+int RunScript(const LaunchOptions& options) {
+  bool readable = false;
+  std::unique_ptr<std::istream> file = OpenScript(options, readable);
+  if (!readable) return 1;
+  return engine::Automation::Get().RunScript(file ? *file : std::cin, std::cout);
+}
+
+// Windowed, the commands run against the real clock in the real window: between the script's
+// lines the game goes on drawing and taking a person's input.
+int RunWindowedScript(const LaunchOptions& options) {
+  bool readable = false;
+  std::unique_ptr<std::istream> file = OpenScript(options, readable);
+  if (!readable) return 1;
+  engine::ScriptReader reader(std::move(file));
+  engine::Automation& automation = engine::Automation::Get();
+  while (!automation.Finished() && !reader.Ended()) {
+    if (std::optional<std::string> line = reader.NextLine()) {
+      automation.RunLine(*line, std::cout);
+    } else {
+      RunOneFrame();
+    }
+  }
+  return automation.ExitStatus();
 }
 
 int RunHeadless(const LaunchOptions& options) {
@@ -63,14 +95,27 @@ int RunHeadless(const LaunchOptions& options) {
   return 0;
 }
 
-int RunWindowed() {
+int RunWindowed(const LaunchOptions& options) {
+  if (!options.script.empty()) return RunWindowedScript(options);
   while (!engine::Engine::Get().QuitRequested()) RunOneFrame();
   return 0;
 }
 
+std::filesystem::path SaveFolder(const LaunchOptions& options) {
+  return options.saveDir.empty() ? engine::Prefs::DefaultFolder() : options.saveDir;
+}
+
+// Takes the save folder for this run. A second copy on the same folder says so and stops
+// before it touches the save: its stale record would overwrite the first copy's progress.
+bool LockSave(const LaunchOptions& options, engine::SaveLock& lock) {
+  const std::filesystem::path folder = SaveFolder(options);
+  if (lock.Acquire(folder) != engine::SaveLock::Result::HeldByOther) return true;
+  engine::SaveLock::TellHeldByOther(folder, /*inAWindow=*/!options.headless);
+  return false;
+}
+
 void OpenSave(const LaunchOptions& options) {
-  engine::Prefs::Get().Open(options.saveDir.empty() ? engine::Prefs::DefaultFolder()
-                                                    : options.saveDir);
+  engine::Prefs::Get().Open(SaveFolder(options));
 }
 
 bool StartPlatform(const LaunchOptions& options) {
@@ -114,7 +159,13 @@ int main(int argc, char** argv) {
     std::cout << engine::CommandLine::Usage();
     return 0;
   }
+  if (const std::string error = engine::CommandLine::CheckPaths(options); !error.empty()) {
+    std::cerr << "lanefall: " << error << "\n";
+    return kExitBadCommandLine;
+  }
   LaunchOptions::SetCurrent(options);
+  engine::SaveLock saveLock;  // held until the process ends
+  if (!LockSave(options, saveLock)) return kExitAlreadyRunning;
 
   if (options.analytics) {
     // Prints what the analytics service stored in the save, one JSON object a line.
@@ -135,7 +186,7 @@ int main(int argc, char** argv) {
   if (options.showFps) engine::FpsOverlay::Enable();
 
   BuildMainScene();
-  const int status = options.headless ? RunHeadless(options) : RunWindowed();
+  const int status = options.headless ? RunHeadless(options) : RunWindowed(options);
 
   engine::Platform::Shutdown();
   engine::Prefs::Get().Close();

@@ -12,7 +12,8 @@
 //   set T VALUE       hands VALUE to the setter registered for T's prefix: "gm.Money 5" goes to
 //                     the "gm" setter as ("Money", "5"), "ads ready" to the "ads" setter as
 //                     ("", "ready")
-//   state             {"frame", "time", "realtime", "timeScale", the state sections, "since"}
+//   state             {"frame", "time", "realtime", "timeScale", "keyboard" (text entry is on:
+//                     a field has the focus), the state sections, "since"}
 //   dump              {"scene": [{"name", "active", "components", "children"}...]}
 //   quit              ends the script (as does a quit the game asks for)
 //
@@ -76,6 +77,9 @@ class Automation {
   // Runs every line of `in`, printing to `out` (flushed after each line). Returns the exit
   // status: 1 when any command failed, else 0.
   int RunScript(std::istream& in, std::ostream& out);
+  // One line, its JSON (if any) printed to `out` as RunScript does.
+  void RunLine(const std::string& line, std::ostream& out);
+  int ExitStatus() const { return hadError_ ? 1 : 0; }
   // One line: the JSON it prints, if any. Empty lines and comments print nothing.
   std::optional<OrderedJson> Execute(const std::string& line);
   bool HadError() const { return hadError_; }

@@ -45,7 +45,29 @@ int32_t SaturatingAdd(int32_t a, int32_t b) {
 // --- Persisted properties: change the live record, then save all of it. ---
 
 void GameManager::Save() {
-  userData.Save();
+  if (openActions == 0) userData.Save();
+}
+
+void GameManager::SaveTogether(const std::function<void()>& changes) {
+  ++openActions;
+  changes();
+  --openActions;
+  Save();
+}
+
+void GameManager::EnterName(const std::string& name) {
+  SaveTogether([&] {
+    SetPlayerName(name);
+    SetFirstOpen(false);
+  });
+}
+
+void GameManager::LevelUp(int32_t reward) {
+  SaveTogether([&] {
+    SetPlayerExp(0);
+    SetPlayerLevel(SaturatingAdd(PlayerLevel(), 1));
+    AddMoney(reward);
+  });
 }
 
 void GameManager::SetSound(bool value) {
@@ -191,6 +213,10 @@ int GameManager::StageNumber(int32_t level) {
 }
 
 engine::Routine GameManager::LoadLevel(bool /*next*/) {
+  // A finish still waiting belongs to the level being replaced: its result screen must not
+  // open over whatever comes next.
+  if (!IFinishGame.IsNull()) StopRoutine(IFinishGame);
+  IFinishGame = {};
   IsGameplay = false;
   TempMoney = 0;
   TempScore = 0;
@@ -236,6 +262,7 @@ void GameManager::FinishGame(bool win) {
   if (!IsGameplay) return;  // a second finish in the same level is ignored
   IsGameplay = false;
   IsWin = win;
+  if (levelController) levelController->decided = true;
   if (!IFinishGame.IsNull()) StopRoutine(IFinishGame);
   IFinishGame = StartRoutine(_FinishGame(win));
 }

@@ -289,10 +289,23 @@ void UIManager::OnFrame() {
   CheckEscape();
 }
 
+// The back key does what the battle's own buttons do: pause, and in the pause resume.
+void UIManager::EscapeInBattle() {
+  const bool paused = pause && pause->activeSelf() && uiPause && !uiPause->CountingDown();
+  if (paused) {
+    uiPause->Resume();
+  } else {
+    OpenPause();
+  }
+}
+
 void UIManager::CheckEscape() {
   if (!engine::Input::Get().escapePressed()) return;
   // Not before the blocker exists, and never while it shows (a change is pending).
   if (!raycast || raycast->ActiveInHierarchy()) return;
+  // The name entry comes before any screen state: the leave dialog would open under it and its
+  // way back to the menu would leave the entry floating over the game, unanswered.
+  if (inputName && inputName->ActiveInHierarchy()) return;
   switch (currState) {
     case UISTATE::MENU:
       UIFeedback::Vibrate();
@@ -303,6 +316,9 @@ void UIManager::CheckEscape() {
       break;
     case UISTATE::SETTINGS:
       if (uiSettings) uiSettings->Accept();
+      break;
+    case UISTATE::INGAME:
+      EscapeInBattle();
       break;
     default:
       break;
