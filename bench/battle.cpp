@@ -328,16 +328,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&recorder);
   auto& m = recorder.millis;
   std::fflush(stdout);
-  for (const char* units : {"500", "2000", "5000"}) {
-    const std::string ours = std::string("BM_Battle_Ours/") + units;
-    const std::string baseline = std::string("BM_Battle_DetourBullet/") + units;
-    if (m.count(ours) && m.count(baseline)) {
-      bench::PrintComparison((std::string("battle") + units).c_str(), m[ours], m[baseline]);
-    }
-  }
-  if (m.count("BM_Battle_Ours/5000") && m.count("BM_Battle_Ours/1000")) {
-    bench::PrintComparison("battle_growth", m["BM_Battle_Ours/5000"], m["BM_Battle_Ours/1000"]);
-  }
+  bench::PrintBattleLines(m, "battle", "BM_Battle_Ours", "BM_Battle_DetourBullet");
   benchmark::Shutdown();
   return 0;
 }

@@ -70,25 +70,18 @@ void BM_Battle_Game(benchmark::State& state) {
                                      static_cast<double>(state.iterations());
 }
 
+// Both sides at each count, the same frames and repetitions.
+void AtEachCount(benchmark::internal::Benchmark* b) {
+  for (int units : {500, 1000, 2000, 5000}) b->Arg(units);
+  b->Unit(benchmark::kMillisecond)
+      ->Iterations(kFrames)
+      ->Repetitions(kRepetitions)
+      ->ComputeStatistics("fastest", bench::Fastest);
+}
+
 // The bare battle first: it resets the engine, which the game's session must outlive.
-BENCHMARK(BM_Battle_Bare)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(kFrames)
-    ->Repetitions(kRepetitions)
-    ->ComputeStatistics("fastest", bench::Fastest);
-BENCHMARK(BM_Battle_Game)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(kFrames)
-    ->Repetitions(kRepetitions)
-    ->ComputeStatistics("fastest", bench::Fastest);
+BENCHMARK(BM_Battle_Bare)->Apply(AtEachCount);
+BENCHMARK(BM_Battle_Game)->Apply(AtEachCount);
 
 }  // namespace
 
@@ -99,17 +92,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&recorder);
   auto& m = recorder.millis;
   std::fflush(stdout);
-  for (const char* units : {"500", "2000", "5000"}) {
-    const std::string ours = std::string("BM_Battle_Game/") + units;
-    const std::string bare = std::string("BM_Battle_Bare/") + units;
-    if (m.count(ours) && m.count(bare)) {
-      bench::PrintComparison((std::string("game_battle") + units).c_str(), m[ours], m[bare]);
-    }
-  }
-  if (m.count("BM_Battle_Game/5000") && m.count("BM_Battle_Game/1000")) {
-    bench::PrintComparison("game_battle_growth", m["BM_Battle_Game/5000"],
-                           m["BM_Battle_Game/1000"]);
-  }
+  bench::PrintBattleLines(m, "game_battle", "BM_Battle_Game", "BM_Battle_Bare");
   benchmark::Shutdown();
   std::fflush(stdout);
   std::_Exit(0);  // the game's scene and its GL-less platform go with the process

@@ -1,5 +1,7 @@
 #include "engine/render/ShaderSources.h"
 
+#include <string>
+
 namespace engine::shaders {
 
 const char* const kMeshVertex = R"(#version 300 es
@@ -26,7 +28,9 @@ void main() {
 }
 )";
 
-const char* const kMeshFragment = R"(#version 300 es
+// The lit shading, with its powers as products, or through pow() when EXACT_POWERS is defined
+// (the renderer's plain settings).
+const char* const kMeshFragmentBody = R"(
 precision mediump float;
 in vec3 vWorld;
 in vec3 vNormal;
@@ -48,14 +52,19 @@ void main() {
     vec3 toEye = normalize(uCameraPosition - vWorld);
     float sun = max(dot(n, -uLightDirection), 0.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 halfway = normalize(toEye - uLightDirection);
+#ifdef EXACT_POWERS
+    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
+    float shine = pow(max(dot(n, halfway), 0.0), 24.0) * 0.12;
+#else
     float edge = 1.0 - max(dot(n, toEye), 0.0);
     float rim = edge * edge * edge;
-    vec3 halfway = normalize(toEye - uLightDirection);
     float s2 = max(dot(n, halfway), 0.0);
     s2 *= s2;
     float s8 = s2 * s2;
     s8 *= s8;
     float shine = s8 * s8 * s8 * 0.12;  // the 24th power
+#endif
     color = color * (ambient + uLightColor * sun) + uAmbientSky * rim * 0.18 + uLightColor * shine;
   }
   float fog = clamp((distance(vWorld, uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001),
@@ -63,40 +72,11 @@ void main() {
   outColor = vec4(mix(color, uFogColor, fog), vColor.a);
 }
 )";
-
-// The same shading with the powers through pow(): the renderer's plain settings.
-const char* const kMeshFragmentPowers = R"(#version 300 es
-precision mediump float;
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec2 vLocal;
-uniform float uLit;
-uniform vec3 uLightDirection;  // the way the light travels
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform vec3 uCameraPosition;
-uniform vec3 uFogColor;
-uniform vec2 uFog;  // start, end
-out vec4 outColor;
-void main() {
-  vec3 color = vColor.rgb;
-  if (uLit > 0.5) {
-    vec3 n = normalize(vNormal);
-    vec3 toEye = normalize(uCameraPosition - vWorld);
-    float sun = max(dot(n, -uLightDirection), 0.0);
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
-    vec3 halfway = normalize(toEye - uLightDirection);
-    float shine = pow(max(dot(n, halfway), 0.0), 24.0) * 0.12;
-    color = color * (ambient + uLightColor * sun) + uAmbientSky * rim * 0.18 + uLightColor * shine;
-  }
-  float fog = clamp((distance(vWorld, uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001),
-                    0.0, 1.0);
-  outColor = vec4(mix(color, uFogColor, fog), vColor.a);
-}
-)";
+const std::string meshFragment = std::string("#version 300 es") + kMeshFragmentBody;
+const std::string meshFragmentPowers =
+    std::string("#version 300 es\n#define EXACT_POWERS") + kMeshFragmentBody;
+const char* const kMeshFragment = meshFragment.c_str();
+const char* const kMeshFragmentPowers = meshFragmentPowers.c_str();
 
 const char* const kBlobFragment = R"(#version 300 es
 precision mediump float;
