@@ -27,6 +27,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/SaveLock.h"
 #include "engine/random/Random.h"
+#include "engine/render/FpsOverlay.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/services/Analytics.h"
 #include "engine/ui/Canvas.h"
@@ -201,6 +202,7 @@ int main(int argc, char** argv) {
   engine::Engine::Get().headless = options.headless;
   if (!StartPlatform(options)) return kExitNoDisplay;
   RegisterAutomation();
+  if (options.showFps) engine::FpsOverlay::Enable();
 
   BuildMainScene();
   const int status = options.headless ? RunHeadless(options) : RunWindowed(options);
