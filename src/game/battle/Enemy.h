@@ -21,14 +21,13 @@ namespace game {
 
 class Enemy : public BattleUnit {
  public:
-  void OnContact(engine::TriggerVolume& other) override;
-
-  void ActiveCharacter(Enemy& chara, int colInstanceID);
+  void OnContact(engine::TriggerVolume& other) override;  // its own rules (above)
 
   static constexpr int kDamage = 10;
 
  protected:
-  void EndOfLevel() override;
+  int Damage() const override { return kDamage; }
+  bool IsPlayerSide() const override { return false; }
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/Scene.h"
+#include "game/battle/BattleEvents.h"
 #include "game/battle/CameraShake.h"
 #include "game/battle/Enemy.h"
 #include "game/battle/HealthDisplay.h"
@@ -94,6 +95,7 @@ void EnemyTower::TakeDamage(int dmg) {
   engine::Vibration::Vibrate(kFallVibration);
   if (GameManager* gm = GameManager::Instance()) gm->TempExp += kFallExp;
   CameraShake::Shake(CameraShake::kTowerDuration, CameraShake::kTowerStrength);
+  BattleEvents::Raise(BattleEvent::Kind::TowerFell, &object());
   ParticleManager::Instance()->StartParticle("Explosion_Fire", transform().position(),
                                              glm::quat(1.0f, 0.0f, 0.0f, 0.0f), kExplosionTime);
   engine::Destroy(&object());

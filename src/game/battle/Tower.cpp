@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tween.h"
+#include "game/battle/BattleEvents.h"
 #include "game/battle/CameraShake.h"
 #include "game/battle/Character.h"
 #include "game/battle/HealthDisplay.h"
@@ -16,8 +17,6 @@
 #include "game/core/GameManager.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/ParticleManager.h"
-#include "game/ui/UIGameplay.h"
-#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -99,7 +98,7 @@ void Tower::Spawn() {
   if (gm == nullptr || (!gm->Tutorial() && !gm->IsGameplay)) return;
   if (timer <= kSpawnInterval) return;
   if (std::floor(gm->CurrSpawn) <= 0.0f) {
-    ShowOutOfMana();
+    BattleEvents::Raise(BattleEvent::Kind::OutOfEnergy, &object());
     return;
   }
   timer = 0.0f;
@@ -130,12 +129,7 @@ engine::SceneObject* Tower::Place(const engine::Prefab& prefab) {
 void Tower::SpawnUnit() {
   AudioManager::Instance()->PlaySFX(SFX::SPAWN);
   engine::SceneObject* unit = Place(character);
-  Character* chara = unit ? unit->GetComponent<Character>() : nullptr;
-  if (chara == nullptr) return;
-  chara->canMultiply = true;
-  chara->target = enemyTower;
-  chara->enemyBase = enemyBase;
-  chara->ActiveCharacter(*chara, 0);
+  if (Character* chara = unit ? unit->GetComponent<Character>() : nullptr) Send(*chara);
 }
 
 void Tower::SpawnHeroUnit() {
@@ -146,17 +140,14 @@ void Tower::SpawnHeroUnit() {
   const int last = static_cast<int>(hero.size()) - 1;
   const int index = tier - 1 < 0 ? 0 : (tier - 1 > last ? last : tier - 1);
   engine::SceneObject* unit = Place(hero[static_cast<size_t>(index)]);
-  Hero* chara = unit ? unit->GetComponent<Hero>() : nullptr;
-  if (chara == nullptr) return;
-  chara->canMultiply = true;
-  chara->target = enemyTower;
-  chara->enemyBase = enemyBase;
-  chara->ActiveCharacter(*chara, 0);
+  if (Hero* chara = unit ? unit->GetComponent<Hero>() : nullptr) Send(*chara);
 }
 
-void Tower::ShowOutOfMana() {
-  UIManager* ui = UIManager::Instance();
-  if (ui && ui->uiGameplay && ui->uiGameplay->outOfMana) ui->uiGameplay->outOfMana->SetActive(true);
+void Tower::Send(BattleUnit& unit) const {
+  unit.canMultiply = true;
+  unit.target = enemyTower;
+  unit.enemyBase = enemyBase;
+  unit.ActiveCharacter(unit, 0);
 }
 
 void Tower::SpawnFill() {
@@ -209,6 +200,7 @@ void Tower::TakeDamage(int dmg) {
   if (health > 0.0f) return;
   engine::Vibration::Vibrate(kFallVibration);
   CameraShake::Shake(CameraShake::kTowerDuration, CameraShake::kTowerStrength);
+  BattleEvents::Raise(BattleEvent::Kind::TowerFell, &object());
   Explode();
 }
 
