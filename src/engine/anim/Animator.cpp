@@ -19,8 +19,6 @@ LANEFALL_COMPONENT(Animator, r.Field("clips", &Animator::clips)
 
 namespace {
 
-constexpr int kAnimateOrder = 60;  // after the tweens (50)
-
 // The animators to advance, in the order they were created. A removal during the animate
 // phase (an event that destroys at once) leaves a hole, closed up before the next phase; an
 // animator created meanwhile waits for the next frame.
@@ -35,7 +33,7 @@ AnimatorList& Registry() {
 
 void EnsureHook() {
   static const bool added = [] {
-    Engine::Get().AddHook(Phase::Animate, kAnimateOrder, [] { Animator::AdvanceAll(); });
+    Engine::Get().Attach(FrameSystem::Animators, [] { Animator::AdvanceAll(); });
     return true;
   }();
   (void)added;
