@@ -53,8 +53,10 @@ void Base::DestroyPlayerSide() {
   const GameManager* gm = GameManager::Instance();
   if (gm && gm->levelController) gm->levelController->DestroyPlayer();
   CameraShake::Shake(CameraShake::kBaseDuration, CameraShake::kBaseStrength);
-  ParticleManager::Instance()->StartParticle("Explosion_Fire", transform().position(),
-                                             glm::quat(1.0f, 0.0f, 0.0f, 0.0f), kExplosionTime);
+  if (ParticleManager* particles = ParticleManager::Instance()) {
+    particles->StartParticle("Explosion_Fire", transform().position(),
+                             glm::quat(1.0f, 0.0f, 0.0f, 0.0f), kExplosionTime);
+  }
   engine::Destroy(&object());
 }
 

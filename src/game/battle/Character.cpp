@@ -19,7 +19,7 @@ void Character::AfterFight() {
 }
 
 void Character::OnMultiplying() {
-  AudioManager::Instance()->PlaySFX(SFX::MULTIPLY);
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(SFX::MULTIPLY);
 }
 
 }  // namespace game

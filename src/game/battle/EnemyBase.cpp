@@ -61,11 +61,14 @@ void EnemyBase::DestroyEnemySide() {
   CameraShake::Shake(CameraShake::kBaseDuration, CameraShake::kBaseStrength);
   const GameManager* gm = GameManager::Instance();
   if (gm && gm->levelController) gm->levelController->DestroyEnemy();
-  AudioManager::Instance()->PlaySFX(SFX::FINISH);
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(SFX::FINISH);
   ParticleManager* particles = ParticleManager::Instance();
   const glm::vec3 at = transform().position();
-  particles->StartParticle("Explosion_Fire", at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), kExplosionTime);
-  if (gm && gm->levelController) {
+  if (particles) {
+    particles->StartParticle("Explosion_Fire", at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
+                             kExplosionTime);
+  }
+  if (particles && gm && gm->levelController) {
     // Lifetime 0: the confetti stays until the level is replaced.
     particles->StartParticle("Conffeti", at, 0.0f, &gm->levelController->object());
   }

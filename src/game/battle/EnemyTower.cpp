@@ -96,8 +96,10 @@ void EnemyTower::TakeDamage(int dmg) {
   if (GameManager* gm = GameManager::Instance()) gm->TempExp += kFallExp;
   CameraShake::Shake(CameraShake::kTowerDuration, CameraShake::kTowerStrength);
   BattleEvents::Raise(BattleEvent::Kind::TowerFell, &object());
-  ParticleManager::Instance()->StartParticle("Explosion_Fire", transform().position(),
-                                             glm::quat(1.0f, 0.0f, 0.0f, 0.0f), kExplosionTime);
+  if (ParticleManager* particles = ParticleManager::Instance()) {
+    particles->StartParticle("Explosion_Fire", transform().position(),
+                             glm::quat(1.0f, 0.0f, 0.0f, 0.0f), kExplosionTime);
+  }
   engine::Destroy(&object());
 }
 

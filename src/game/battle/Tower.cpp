@@ -127,16 +127,17 @@ engine::SceneObject* Tower::Place(const engine::Prefab& prefab) {
 }
 
 void Tower::SpawnUnit() {
-  AudioManager::Instance()->PlaySFX(SFX::SPAWN);
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(SFX::SPAWN);
   engine::SceneObject* unit = Place(character);
   if (Character* chara = unit ? unit->GetComponent<Character>() : nullptr) Send(*chara);
 }
 
 void Tower::SpawnHeroUnit() {
-  AudioManager::Instance()->PlaySFX(SFX::HERO);
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(SFX::HERO);
   if (hero.empty()) return;
   // A hero level outside the authored tiers takes the nearest one.
-  const int tier = HeroTier(GameManager::Instance()->UpgradeHero());
+  const GameManager* gm = GameManager::Instance();
+  const int tier = HeroTier(gm ? gm->UpgradeHero() : 0);
   const int last = static_cast<int>(hero.size()) - 1;
   const int index = tier - 1 < 0 ? 0 : (tier - 1 > last ? last : tier - 1);
   engine::SceneObject* unit = Place(hero[static_cast<size_t>(index)]);
@@ -206,8 +207,10 @@ void Tower::TakeDamage(int dmg) {
 
 void Tower::Explode() {
   if (object().IsDestroyed()) return;
-  ParticleManager::Instance()->StartParticle("Explosion_Fire", transform().position(),
-                                             glm::quat(1.0f, 0.0f, 0.0f, 0.0f), kExplosionTime);
+  if (ParticleManager* particles = ParticleManager::Instance()) {
+    particles->StartParticle("Explosion_Fire", transform().position(),
+                             glm::quat(1.0f, 0.0f, 0.0f, 0.0f), kExplosionTime);
+  }
   engine::Destroy(&object());
 }
 

@@ -1,5 +1,3 @@
-#include "engine/core/FrameSystems.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Check.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FrameSystems.h"
 #include "engine/tween/TweenManager.h"
 #include "support/EngineFixture.h"
 
