@@ -1,0 +1,68 @@
+#include "game/presentation/HitFeedback.h"
+
+#include <algorithm>
+
+#include "engine/render/MeshRenderer.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/time/Time.h"
+
+namespace game {
+
+LANEFALL_COMPONENT(HitFeedback, r.Field("flashColor", &HitFeedback::flashColor)
+                                    .Field("flashAmount", &HitFeedback::flashAmount)
+                                    .Field("flashTime", &HitFeedback::flashTime)
+                                    .Field("shake", &HitFeedback::shake)
+                                    .Field("shakeTime", &HitFeedback::shakeTime));
+
+namespace {
+
+constexpr int kShakeVibrato = 30;  // jumps per second
+constexpr float kShakeRandomness = 90.0f;
+
+}  // namespace
+
+void HitFeedback::Hit(const engine::SceneObject& building) {
+  if (auto* feedback = building.GetComponentInChildren<HitFeedback>()) feedback->Play();
+}
+
+void HitFeedback::Play() {
+  TakeShapes();
+  flashLeft_ = flashTime;
+  Tint(1.0f);
+  if (shake > 0.0f && !shakeTween_.IsActive()) {
+    shakeTween_ = engine::Tween::ShakePosition(object(), shakeTime, shake, kShakeVibrato,
+                                               kShakeRandomness, false, true);
+  }
+}
+
+const std::vector<engine::Color>& HitFeedback::RestColours() {
+  TakeShapes();
+  return restColours_;
+}
+
+void HitFeedback::TakeShapes() {
+  if (hasShapes_) return;
+  hasShapes_ = true;
+  for (engine::MeshRenderer* renderer : object().GetComponentsInChildren<engine::MeshRenderer>()) {
+    shapes_.push_back({engine::Ref<engine::MeshRenderer>(renderer), renderer->color});
+    restColours_.push_back(renderer->color);
+  }
+}
+
+void HitFeedback::OnFrame() {
+  if (flashLeft_ <= 0.0f) return;
+  flashLeft_ = std::max(0.0f, flashLeft_ - engine::Time::deltaTime());
+  Tint(flashTime > 0.0f ? flashLeft_ / flashTime : 0.0f);
+}
+
+void HitFeedback::Tint(float strength) {
+  const float share = flashAmount * strength;
+  for (const Shape& shape : shapes_) {
+    if (!shape.renderer) continue;
+    engine::Color tinted = glm::mix(shape.rest, flashColor, share);
+    tinted.a = shape.rest.a;
+    shape.renderer->color = tinted;
+  }
+}
+
+}  // namespace game
