@@ -1,11 +1,10 @@
 #include "game/presentation/UnitLook.h"
 
-#include <cmath>
-
 #include "engine/anim/Animator.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenManager.h"
+#include "game/presentation/EvenSequence.h"
 
 namespace game {
 
@@ -15,10 +14,7 @@ LANEFALL_COMPONENT(UnitLook, r.Field("model", &UnitLook::model)
                                  .Field("popTime", &UnitLook::popTime));
 
 float UnitLook::WalkPhase(uint32_t n) {
-  // The golden ratio's sequence: every new unit lands in the largest gap left by the others.
-  constexpr double kGolden = 0.6180339887498949;
-  double whole = 0.0;
-  return static_cast<float>(std::modf(static_cast<double>(n) * kGolden, &whole));
+  return EvenSequence::Value(n, EvenSequence::kSilver);
 }
 
 void UnitLook::OnEnable() {
