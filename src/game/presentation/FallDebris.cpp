@@ -80,8 +80,8 @@ engine::SceneObject* FallDebris::Scatter(const engine::SceneObject& building) {
                                             1.0f + kPieceStretch * random.Signed(),
                                             1.0f + kPieceStretch * random.Signed());
     // Evenly round the building, each piece a little off its share of the circle.
-    const float angle = kTwoPi * (static_cast<float>(i) + 0.8f * random.Next()) /
-                        static_cast<float>(pieces);
+    const float angle =
+        kTwoPi * (static_cast<float>(i) + 0.8f * random.Next()) / static_cast<float>(pieces);
     const glm::vec3 out(std::cos(angle), 0.0f, std::sin(angle));
     engine::SceneObject* piece = engine::CreateObject("Piece", holder);
     piece->transform().SetLocalPosition(out * spread * random.Next() +

@@ -34,7 +34,7 @@ class UICoinScreen : public engine::Component {
   static constexpr float kFlightDelay = 0.3f;
   static constexpr float kFlightTime = 0.3f;      // of the first coin
   static constexpr float kFlightTimeStep = 0.1f;  // each later coin flies this much longer
-  static constexpr float kCounterPunch = 0.25f;    // the balance icon's bump per coin, share of size
+  static constexpr float kCounterPunch = 0.25f;   // the balance icon's bump per coin, share of size
   static constexpr float kCounterPunchTime = 0.2f;
 
   void GetMoneyAnimation();
