@@ -3,13 +3,16 @@
 // Start-up: seed the random generator, root the resource store, open the save, start the
 // platform, build the main scene "Scenes/Main". Then headless runs go through the automation
 // driver (a script, or a few frames without one; the bot plays with --autoplay), windowed runs
-// loop until the player quits.
+// loop until the player quits, running a script given with --script between frames.
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <random>
 
 #include "engine/automation/Automation.h"
 #include "engine/automation/CommandLine.h"
+#include "engine/automation/ScriptReader.h"
 #include "engine/automation/WidgetCommands.h"
 #include "engine/core/Engine.h"
 #include "engine/core/LaunchOptions.h"
@@ -43,15 +46,41 @@ void RunOneFrame() {
   engine::Platform::EndFrame();
 }
 
-int RunScript(const LaunchOptions& options) {
-  engine::Automation& automation = engine::Automation::Get();
-  if (options.script == "-") return automation.RunScript(std::cin, std::cout);
-  std::ifstream file(options.script);
-  if (!file) {
+// The script's lines: standard input for "-", else the file (null when it cannot be read).
+std::unique_ptr<std::istream> OpenScript(const LaunchOptions& options, bool& readable) {
+  readable = true;
+  if (options.script == "-") return nullptr;
+  auto file = std::make_unique<std::ifstream>(options.script);
+  if (!*file) {
     engine::Log::Error("cannot read the script " + options.script);
-    return 1;
+    readable = false;
   }
-  return automation.RunScript(file, std::cout);
+  return file;
+}
+
+int RunScript(const LaunchOptions& options) {
+  bool readable = false;
+  std::unique_ptr<std::istream> file = OpenScript(options, readable);
+  if (!readable) return 1;
+  return engine::Automation::Get().RunScript(file ? *file : std::cin, std::cout);
+}
+
+// Windowed, the commands run against the real clock in the real window: between the script's
+// lines the game goes on drawing and taking a person's input.
+int RunWindowedScript(const LaunchOptions& options) {
+  bool readable = false;
+  std::unique_ptr<std::istream> file = OpenScript(options, readable);
+  if (!readable) return 1;
+  engine::ScriptReader reader(std::move(file));
+  engine::Automation& automation = engine::Automation::Get();
+  while (!automation.Finished() && !reader.Ended()) {
+    if (std::optional<std::string> line = reader.NextLine()) {
+      automation.RunLine(*line, std::cout);
+    } else {
+      RunOneFrame();
+    }
+  }
+  return automation.ExitStatus();
 }
 
 int RunHeadless(const LaunchOptions& options) {
@@ -62,7 +91,8 @@ int RunHeadless(const LaunchOptions& options) {
   return 0;
 }
 
-int RunWindowed() {
+int RunWindowed(const LaunchOptions& options) {
+  if (!options.script.empty()) return RunWindowedScript(options);
   while (!engine::Engine::Get().QuitRequested()) RunOneFrame();
   return 0;
 }
@@ -133,7 +163,7 @@ int main(int argc, char** argv) {
   RegisterAutomation();
 
   BuildMainScene();
-  const int status = options.headless ? RunHeadless(options) : RunWindowed();
+  const int status = options.headless ? RunHeadless(options) : RunWindowed(options);
 
   engine::Platform::Shutdown();
   engine::Prefs::Get().Close();

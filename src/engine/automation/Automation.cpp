@@ -238,14 +238,16 @@ std::optional<OrderedJson> Automation::Execute(const std::string& line) {
 }
 
 int Automation::RunScript(std::istream& in, std::ostream& out) {
-  for (std::string line; !Finished() && std::getline(in, line);) {
-    const std::optional<OrderedJson> printed = Execute(line);
-    if (!printed) continue;
-    // Texts from the game may hold broken UTF-8: replace it rather than lose the line.
-    out << printed->dump(-1, ' ', false, OrderedJson::error_handler_t::replace) << '\n';
-    out.flush();
-  }
-  return hadError_ ? 1 : 0;
+  for (std::string line; !Finished() && std::getline(in, line);) RunLine(line, out);
+  return ExitStatus();
+}
+
+void Automation::RunLine(const std::string& line, std::ostream& out) {
+  const std::optional<OrderedJson> printed = Execute(line);
+  if (!printed) return;
+  // Texts from the game may hold broken UTF-8: replace it rather than lose the line.
+  out << printed->dump(-1, ' ', false, OrderedJson::error_handler_t::replace) << '\n';
+  out.flush();
 }
 
 OrderedJson Automation::Collect(std::vector<Named<Section>>& list,

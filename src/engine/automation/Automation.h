@@ -76,6 +76,9 @@ class Automation {
   // Runs every line of `in`, printing to `out` (flushed after each line). Returns the exit
   // status: 1 when any command failed, else 0.
   int RunScript(std::istream& in, std::ostream& out);
+  // One line, its JSON (if any) printed to `out` as RunScript does.
+  void RunLine(const std::string& line, std::ostream& out);
+  int ExitStatus() const { return hadError_ ? 1 : 0; }
   // One line: the JSON it prints, if any. Empty lines and comments print nothing.
   std::optional<OrderedJson> Execute(const std::string& line);
   bool HadError() const { return hadError_; }

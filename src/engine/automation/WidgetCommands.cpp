@@ -1,18 +1,17 @@
 #include "engine/automation/WidgetCommands.h"
 
+#include <charconv>
+#include <cmath>
 #include <optional>
 
 #include "engine/automation/Automation.h"
+#include "engine/platform/DeviceEvents.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiTargets.h"
 
 namespace engine {
 namespace {
-
-// The automation's finger; the bot never holds two widgets at once.
-constexpr int kPointer = 0;
 
 WidgetCommands::TargetResolver& Resolver() {
   static WidgetCommands::TargetResolver resolver = [](const std::string& target) {
@@ -36,29 +35,68 @@ Result WithTarget(const ScriptArgs& args, const char* command, Act act) {
 }
 
 Result Tap(const ScriptArgs& args) {
-  return WithTarget(args, "tap", [](glm::vec2 at, SceneObject&) {
-    ui::EventSystem::Get().PointerDown(kPointer, at);
-    Automation::Get().RunFrames(1);
-    ui::EventSystem::Get().PointerUp(kPointer, at);
-    Automation::Get().RunFrames(1);
-  });
+  return WithTarget(args, "tap", [](glm::vec2 at, SceneObject&) { WidgetCommands::TapAt(at); });
 }
 
 Result Press(const ScriptArgs& args) {
-  return WithTarget(args, "press", [](glm::vec2 at, SceneObject&) {
-    ui::EventSystem::Get().PointerDown(kPointer, at);
-  });
+  return WithTarget(args, "press", [](glm::vec2 at, SceneObject&) { WidgetCommands::PressAt(at); });
 }
 
 Result Release(const ScriptArgs& args) {
-  return WithTarget(args, "release", [](glm::vec2 at, SceneObject&) {
-    ui::EventSystem::Get().PointerUp(kPointer, at);
-  });
+  return WithTarget(args, "release",
+                    [](glm::vec2 at, SceneObject&) { WidgetCommands::ReleaseAt(at); });
 }
 
 Result Type(const ScriptArgs& args) {
-  ui::EventSystem::Get().TypeText(args.text);
+  DeviceEvents::Text(args.text);
+  Automation::Get().RunFrames(1);
   return std::nullopt;
+}
+
+bool ReadNumber(const std::string& word, float& value) {
+  const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+  return ec == std::errc() && ptr == word.data() + word.size() && std::isfinite(value);
+}
+
+Result Touch(const ScriptArgs& args) {
+  const char* usage = "touch takes F down|move|up X Y: a finger id (1 or more) and window pixels";
+  int64_t finger = 0;
+  glm::vec2 at{0.0f};
+  if (args.words.size() != 4 || !ReadNumber(args.words[2], at.x) ||
+      !ReadNumber(args.words[3], at.y)) {
+    return Automation::Error(usage);
+  }
+  const std::string& id = args.words[0];
+  const auto [ptr, ec] = std::from_chars(id.data(), id.data() + id.size(), finger);
+  if (ec != std::errc() || ptr != id.data() + id.size() || finger < 1) {
+    return Automation::Error(usage);
+  }
+  const std::string& what = args.words[1];
+  if (what == "down") {
+    DeviceEvents::TouchDown(finger, at);
+  } else if (what == "move") {
+    DeviceEvents::TouchMove(finger, at);
+  } else if (what == "up") {
+    DeviceEvents::TouchUp(finger, at);
+  } else {
+    return Automation::Error(usage);
+  }
+  Automation::Get().RunFrames(1);
+  return std::nullopt;
+}
+
+Result Locate(const ScriptArgs& args) {
+  if (args.words.size() != 1) return Automation::Error("locate takes one target");
+  SceneObject* target = WidgetCommands::FindTarget(args.words[0]);
+  if (target == nullptr) return Automation::Error("no target " + args.words[0]);
+  const glm::vec2 at = ui::ScreenCenter(*target);
+  const glm::vec2 size = ui::ScreenSize(*target);
+  OrderedJson out;
+  out["x"] = std::lround(at.x);
+  out["y"] = std::lround(at.y);
+  out["width"] = std::lround(size.x);
+  out["height"] = std::lround(size.y);
+  return out;
 }
 
 Result Text(const ScriptArgs& args) {
@@ -91,6 +129,8 @@ void WidgetCommands::Register(Automation& automation) {
   automation.AddCommand("press", Press);
   automation.AddCommand("release", Release);
   automation.AddCommand("type", Type);
+  automation.AddCommand("touch", Touch);
+  automation.AddCommand("locate", Locate);
   automation.AddCommand("text", Text);
   automation.AddCommand("screenshot", Screenshot);
   automation.AddSetter("visible", SetVisible);
@@ -102,6 +142,21 @@ void WidgetCommands::SetTargetResolver(TargetResolver resolver) {
 
 SceneObject* WidgetCommands::FindTarget(const std::string& target) {
   return Resolver()(target);
+}
+
+void WidgetCommands::PressAt(glm::vec2 at) {
+  DeviceEvents::TouchDown(kFinger, at);
+  Automation::Get().RunFrames(1);
+}
+
+void WidgetCommands::ReleaseAt(glm::vec2 at) {
+  DeviceEvents::TouchUp(kFinger, at);
+  Automation::Get().RunFrames(1);
+}
+
+void WidgetCommands::TapAt(glm::vec2 at) {
+  PressAt(at);
+  ReleaseAt(at);
 }
 
 }  // namespace engine

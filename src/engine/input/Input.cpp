@@ -80,10 +80,6 @@ void Input::FeedText(std::string_view utf8) {
   queue_.push_back({EventKind::Text, PointerPhase::Began, 0, {}, 0.0f, std::string(utf8)});
 }
 
-void Input::InjectPointer(int id, PointerPhase phase, glm::vec2 position) {
-  queue_.push_back({EventKind::Pointer, phase, id, position, 0.0f, {}});
-}
-
 void Input::BeginFrame() {
   AgePointers();
   size_t applied = 0;
@@ -108,8 +104,6 @@ bool Input::Apply(const Event& e) {
   switch (e.kind) {
     case EventKind::Touch:
       return ApplyTouch(e);
-    case EventKind::Pointer:
-      return ApplyPointer(static_cast<int>(e.source), false, e.phase, e.position);
     case EventKind::MouseButton:
       return ApplyMouseButton(e);
     case EventKind::MouseMove:

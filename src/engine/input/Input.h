@@ -1,10 +1,20 @@
 // Input: the pointers (fingers and the mouse), the wheel, keys and typed text of this frame.
 //
-// Device events reach Input through the Feed functions: the platform calls them while it polls
-// in Phase::Events, and tests may call them directly. The automation uses the Inject functions
-// between frames. Either way the events are queued and applied once per frame, at the start of
-// Phase::Events (order 100, after the platform's polling), so every reader in the frame sees
-// the same state.
+// Every input takes one path, a person's and the program's alike (the automation and the
+// tests post device events, DeviceEvents.h, and nothing else). One frame of it, all inside
+// Phase::Events, before any component runs:
+//
+//   1. The platform polls SDL's queue (hook order 0): a finger, the mouse, the wheel, a key or a
+//      piece of typed text, whether a device made it or the program posted it.
+//   2. SdlEventTranslator turns each into a device event of Input: FeedTouch, FeedMouseButton,
+//      FeedMouseMove, FeedWheel, FeedKey, FeedText. They are queued.
+//   3. Input::BeginFrame (hook order 100) applies the queue: the frame's pointers with ids and
+//      phases, the mouse, the wheel, the keys pressed, the text typed. From here every reader in
+//      the frame sees the same state.
+//   4. UiInput (hook order 110) hands the pointers, the typed text, Backspace and Return to the
+//      UI event system, which presses, drags, clicks and types into the widgets.
+//   5. Later in the frame the game's own readers look at Input: the pan and zoom of the
+//      preparation screen (pointers, the wheel), the escape key (the back key) of the screens.
 //
 // A press and a release of the same pointer never fall into one frame: the release waits for
 // the next frame, so a quick tap still shows a Began frame and then an Ended frame.
@@ -12,6 +22,10 @@
 // Pointer ids: fingers get the lowest free id from 0 up, in the order they touch; the mouse's
 // left button acts as pointer 0 when no finger is down. With multi-touch off, a finger that
 // touches while another pointer is down is ignored until it lifts.
+//
+// Text entry: typed text arrives only while it is started. The event system starts it when an
+// input field takes the focus and stops it when the focus goes; the platform's handler then
+// raises or lowers the phone's keyboard (SDL's text input).
 #pragma once
 
 #include <cstdint>
@@ -66,7 +80,8 @@ class Input {
   // The platform's handler that shows or hides the keyboard.
   void SetTextInputHandler(std::function<void(bool active)> handler);
 
-  // Device events (platform, tests). `finger` is the device's own finger id.
+  // Device events, from the event translator (and Input's own tests). `finger` is the
+  // device's own finger id.
   void FeedTouch(int64_t finger, PointerPhase phase, glm::vec2 position);
   void FeedMouseButton(MouseButton button, bool down, glm::vec2 position);
   void FeedMouseMove(glm::vec2 position);
@@ -74,22 +89,16 @@ class Input {
   void FeedKey(Key key);
   void FeedText(std::string_view utf8);
 
-  // The automation's events, applied at the next frame.
-  void InjectPointer(int id, PointerPhase phase, glm::vec2 position);
-  void InjectWheel(float steps) { FeedWheel(steps); }
-  void InjectKey(Key key) { FeedKey(key); }
-  void InjectText(std::string_view utf8) { FeedText(utf8); }
-
   // Applies the queued events: the frame's input state from now on. Called by its hook.
   void BeginFrame();
   void Clear();  // everything back to nothing pressed (tests)
 
  private:
-  enum class EventKind : uint8_t { Touch, Pointer, MouseButton, MouseMove, Wheel, Key, Text };
+  enum class EventKind : uint8_t { Touch, MouseButton, MouseMove, Wheel, Key, Text };
   struct Event {
     EventKind kind;
     PointerPhase phase = PointerPhase::Began;
-    int64_t source = 0;  // finger id, pointer id, mouse button or key
+    int64_t source = 0;  // finger id, mouse button or key
     glm::vec2 position{0.0f};
     float value = 0.0f;
     std::string text;

@@ -88,7 +88,7 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
 }
 
 void PollEvents() {
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) {
     if (SdlEventTranslator::Translate(e)) continue;
@@ -238,7 +238,7 @@ bool Platform::Init(const PlatformOptions& options) {
       SDL_StopTextInput();
     }
   });
-  s.eventsHook = Engine::Get().AddHook(Phase::Events, 0, PollEvents);
+  EnsureEventPump();
   Renderer::Get().SetDrawsFrames(!options.headless || options.render);
   s.frameStart = 0;
   s.visible = true;
@@ -250,6 +250,7 @@ void Platform::Shutdown() {
   PlatformState& s = State();
   if (!s.initialized) return;
   Engine::Get().RemoveHook(s.eventsHook);
+  s.eventsHook = 0;
   Renderer::Get().SetDrawsFrames(false);
   Input::Get().SetTextInputHandler(nullptr);
   AudioMixer::Get().Close();
@@ -324,6 +325,15 @@ int Platform::OnVisibilityChanged(std::function<void(bool visible)> listener) {
 
 void Platform::RemoveVisibilityListener(int id) {
   State().visibilityListeners.erase(id);
+}
+
+void Platform::EnsureEventPump() {
+  PlatformState& s = State();
+  if (SDL_WasInit(SDL_INIT_EVENTS) == 0 && SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+    Log::Error(std::string("no event queue: ") + SDL_GetError());
+    return;
+  }
+  if (s.eventsHook == 0) s.eventsHook = Engine::Get().AddHook(Phase::Events, 0, PollEvents);
 }
 
 bool Platform::IsVisible() {

@@ -50,6 +50,10 @@ class Platform {
   // Makes the GL context when there is none yet (headless); false when none can be made.
   static bool EnsureGlContext();
 
+  // Starts SDL's event queue and its polling at the start of each frame, when not running yet
+  // (Init does it; so does the first event the program posts, see DeviceEvents.h).
+  static void EnsureEventPump();
+
   // The app hidden (window hidden or minimised, app sent to the background) or shown again.
   // Listeners hear each change once; tests and the automation raise the same events.
   static int OnVisibilityChanged(std::function<void(bool visible)> listener);

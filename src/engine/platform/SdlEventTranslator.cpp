@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cmath>
+
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 
@@ -51,6 +53,15 @@ MouseButton ButtonOf(Uint8 sdlButton) {
 void SdlEventTranslator::SetWindowPoints(int width, int height) {
   windowPointsWidth = width;
   windowPointsHeight = height;
+}
+
+glm::ivec2 SdlEventTranslator::PixelsToWindowPoints(glm::vec2 pixels) {
+  const float pw = windowPointsWidth > 0 ? windowPointsWidth : Screen::windowWidth();
+  const float ph = windowPointsHeight > 0 ? windowPointsHeight : Screen::windowHeight();
+  const float sx = Screen::windowWidth() > 0 ? pw / Screen::windowWidth() : 1.0f;
+  const float sy = Screen::windowHeight() > 0 ? ph / Screen::windowHeight() : 1.0f;
+  return {static_cast<int>(std::lround(pixels.x * sx)),
+          static_cast<int>(std::lround(pixels.y * sy))};
 }
 
 bool SdlEventTranslator::Translate(const SDL_Event& e) {

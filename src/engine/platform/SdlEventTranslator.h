@@ -5,6 +5,8 @@
 // itself counts). Escape and the phone's back key both become Key::Escape.
 #pragma once
 
+#include <glm/glm.hpp>
+
 union SDL_Event;
 
 namespace engine {
@@ -15,6 +17,8 @@ class SdlEventTranslator {
   static bool Translate(const SDL_Event& event);
   // The window's size in points (SDL's mouse coordinates); by default the window's pixels.
   static void SetWindowPoints(int width, int height);
+  // Window pixels as SDL's mouse coordinates (window points), for events made by the program.
+  static glm::ivec2 PixelsToWindowPoints(glm::vec2 pixels);
 };
 
 }  // namespace engine

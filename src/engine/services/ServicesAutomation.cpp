@@ -1,11 +1,11 @@
 #include "engine/services/ServicesAutomation.h"
 
 #include "engine/automation/Automation.h"
+#include "engine/automation/WidgetCommands.h"
 #include "engine/core/Engine.h"
 #include "engine/services/AdMediation.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/RewardedVideoPanel.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiTargets.h"
 
 namespace engine {
@@ -36,9 +36,7 @@ OrderedJson AnalyticsSince() {
 
 // A finger on the panel: down and up at the centre of one of its widgets.
 void TapAt(SceneObject& widget) {
-  const glm::vec2 at = ui::ScreenCenter(widget);
-  ui::EventSystem::Get().PointerDown(0, at);
-  ui::EventSystem::Get().PointerUp(0, at);
+  WidgetCommands::TapAt(ui::ScreenCenter(widget));
 }
 
 std::optional<OrderedJson> AdCommand(const ScriptArgs& args) {

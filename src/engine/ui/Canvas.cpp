@@ -7,6 +7,7 @@
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiInput.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine::ui {
@@ -51,6 +52,7 @@ Canvas::~Canvas() {
 
 void Canvas::OnCreate() {
   UiSystem::Get();  // the layout and paint hook
+  UiInput::Get();   // the input's way to the widgets
   if (std::find(Registry().begin(), Registry().end(), this) == Registry().end()) {
     Registry().push_back(this);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Blocker.h"
 #include "engine/ui/Canvas.h"
@@ -53,6 +54,7 @@ EventSystem::EventSystem() {
 void EventSystem::Reset() {
   pointers_.clear();
   focused_ = nullptr;
+  Input::Get().StopTextInput();
   dragThreshold = 10.0f;
 }
 
@@ -77,7 +79,7 @@ Selectable* EventSystem::SelectableAt(glm::vec2 screen) const {
 }
 
 void EventSystem::PointerDown(int pointerId, glm::vec2 screen) {
-  ReleaseWithoutClick(pointerId, screen);  // a release that never came ends the old press
+  PointerCancel(pointerId, screen);  // a release that never came ends the old press
   Pointer& pointer = pointers_[pointerId];
   pointer.start = screen;
   if (Blocker::AnyActive()) return;
@@ -111,7 +113,7 @@ void EventSystem::PointerUp(int pointerId, glm::vec2 screen) {
   if (SelectableAt(screen) == pressed.get()) pressed->OnPointerClick(e);
 }
 
-void EventSystem::ReleaseWithoutClick(int pointerId, glm::vec2 screen) {
+void EventSystem::PointerCancel(int pointerId, glm::vec2 screen) {
   auto it = pointers_.find(pointerId);
   if (it == pointers_.end()) return;
   Ref<Selectable> pressed = it->second.pressed;
@@ -121,7 +123,7 @@ void EventSystem::ReleaseWithoutClick(int pointerId, glm::vec2 screen) {
 
 void EventSystem::CancelAllPointers() {
   while (!pointers_.empty()) {
-    ReleaseWithoutClick(pointers_.begin()->first, pointers_.begin()->second.start);
+    PointerCancel(pointers_.begin()->first, pointers_.begin()->second.start);
   }
 }
 
@@ -147,13 +149,11 @@ void EventSystem::SetFocus(InputField* field) {
   focused_ = field;
   if (old) old->OnFocusChanged(false);
   if (field) field->OnFocusChanged(true);
-  if (textInputListener_ && (old == nullptr) != (field == nullptr)) {
-    textInputListener_(field != nullptr);
+  if (field) {
+    Input::Get().StartTextInput();
+  } else {
+    Input::Get().StopTextInput();
   }
-}
-
-void EventSystem::SetTextInputListener(std::function<void(bool active)> listener) {
-  textInputListener_ = std::move(listener);
 }
 
 }  // namespace engine::ui

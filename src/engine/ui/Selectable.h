@@ -3,7 +3,8 @@
 // A selectable is interactable when its flag is set, it is enabled on an active object and no
 // Group above it locks interaction. A non-interactable one is drawn dimmed (its subtree tinted
 // by disabledColor) and ignores presses, but still stops pointers from reaching what is under
-// it. While pressed, its subtree is tinted by pressedColor.
+// it. While pressed, its subtree is tinted by pressedColor and drawn at kPressedScale about its
+// centre, a slight press-in under the finger.
 //
 // Content fields (on every selectable):
 //   "interactable"   bool, default true
@@ -21,6 +22,8 @@ namespace engine::ui {
 
 class Selectable : public Component {
  public:
+  static constexpr float kPressedScale = 0.94f;
+
   bool interactable = true;
   Color normalColor{1.0f};
   Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};

@@ -1,5 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
@@ -8,6 +10,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/PaintContext.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine::ui {
@@ -46,12 +49,25 @@ void UiSystem::PaintAll() {
   }
 }
 
+// A held widget is drawn a little smaller about its centre, as if pushed into the screen.
+void UiSystem::PressIn(const SceneObject& object, PaintContext& ctx) {
+  const auto* rect = object.GetComponent<RectTransform>();
+  if (rect == nullptr) return;
+  const auto corners = rect->WorldCorners();
+  const glm::vec3 centre = (corners[0] + corners[2]) * 0.5f;
+  glm::mat4 press = glm::translate(glm::mat4(1.0f), centre);
+  press = glm::scale(press, glm::vec3(Selectable::kPressedScale, Selectable::kPressedScale, 1.0f));
+  press = glm::translate(press, -centre);
+  ctx.worldToPaint = ctx.worldToPaint * press;
+}
+
 void UiSystem::PaintObject(SceneObject& object, PaintContext ctx) {
   if (!object.activeSelf()) return;
   if (const Group* g = object.GetComponent<Group>(); g && g->enabled()) ctx.alpha *= g->alpha;
   if (ctx.alpha <= 0.0f) return;
   if (const Selectable* s = object.GetComponent<Selectable>(); s && s->enabled()) {
     ctx.tint *= s->CurrentTint();
+    if (s->IsPressed() && s->IsInteractable()) PressIn(object, ctx);
   }
   for (Graphic* graphic : object.GetComponents<Graphic>()) {
     if (graphic->enabled()) graphic->Paint(ctx);

@@ -31,6 +31,7 @@ class UiSystem {
  private:
   UiSystem();
   void PaintObject(SceneObject& object, PaintContext ctx);
+  static void PressIn(const SceneObject& object, PaintContext& ctx);
 
   UiPainter* painterOverride_ = nullptr;
   bool painting_ = true;

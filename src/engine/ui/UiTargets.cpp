@@ -86,6 +86,14 @@ glm::vec2 ScreenCenter(SceneObject& object) {
   return Canvas::WorldToScreen(object.transform().position());
 }
 
+glm::vec2 ScreenSize(SceneObject& object) {
+  Canvas::LayoutAll();
+  const auto* rect = object.GetComponent<RectTransform>();
+  if (rect == nullptr) return glm::vec2(0.0f);
+  const auto corners = rect->WorldCorners();
+  return glm::abs(Canvas::WorldToScreen(corners[2]) - Canvas::WorldToScreen(corners[0]));
+}
+
 std::string TextOf(const SceneObject& object) {
   const Text* text = object.GetComponent<Text>();
   return text ? text->text : std::string();

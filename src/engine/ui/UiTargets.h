@@ -25,6 +25,8 @@ SceneObject* FindTarget(const std::string& target);  // null when it names nothi
 // The centre of the object's rectangle in screen pixels (top left origin, y down), laid out
 // fresh; the transform's position for an object without a rectangle.
 glm::vec2 ScreenCenter(SceneObject& object);
+// The size of the object's rectangle in screen pixels; zero for an object without one.
+glm::vec2 ScreenSize(SceneObject& object);
 // The active screens: active children of the main canvas, in drawing order.
 std::vector<SceneObject*> ActiveScreens();
 // The text a label object holds, tags included ("" when it has no Text).

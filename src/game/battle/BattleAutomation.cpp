@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/automation/Automation.h"
+#include "engine/automation/WidgetCommands.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiTargets.h"
 #include "game/battle/Base.h"
 #include "game/battle/Character.h"
@@ -66,8 +66,6 @@ Json StageNumber(const LevelController& level) {
   return Json();
 }
 
-constexpr int kHoldPointer = 0;
-
 std::optional<int> LaneOf(const std::string& target) {
   constexpr std::string_view kPrefix = "lane";
   if (target.size() <= kPrefix.size() || target.compare(0, kPrefix.size(), kPrefix) != 0) {
@@ -92,9 +90,9 @@ std::optional<Json> Hold(const engine::ScriptArgs& args) {
   engine::SceneObject* target = BattleAutomation::FindTarget(args.words[0]);
   if (target == nullptr) return engine::Automation::Error("no target " + args.words[0]);
   const glm::vec2 at = engine::ui::ScreenCenter(*target);
-  engine::ui::EventSystem::Get().PointerDown(kHoldPointer, at);
+  engine::WidgetCommands::PressAt(at);
   engine::Automation::Get().RunFor(seconds);
-  engine::ui::EventSystem::Get().PointerUp(kHoldPointer, at);
+  engine::WidgetCommands::ReleaseAt(at);
   return std::nullopt;
 }
 

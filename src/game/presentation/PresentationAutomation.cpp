@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "engine/audio/AudioMixer.h"
+#include "engine/automation/WidgetCommands.h"
 #include "engine/input/Input.h"
+#include "engine/platform/DeviceEvents.h"
 #include "engine/time/Time.h"
 #include "game/presentation/ParticleManager.h"
 
@@ -32,13 +34,6 @@ OrderedJson Names(const std::vector<std::string>& names) {
 }
 
 // A pointer id that no finger holds now.
-int FreePointerId() {
-  const engine::Input& input = engine::Input::Get();
-  int id = 0;
-  while (input.FindPointer(id) != nullptr) ++id;
-  return id;
-}
-
 }  // namespace
 
 void PresentationAutomation::Register() {
@@ -66,23 +61,19 @@ std::optional<OrderedJson> PresentationAutomation::Drag(const engine::ScriptArgs
   const glm::vec2 from(v[0], v[1]);
   const glm::vec2 to(v[2], v[3]);
   const float seconds = v[4];
-  engine::Input& input = engine::Input::Get();
   Automation& automation = Automation::Get();
-  const int id = FreePointerId();
 
   // The press gets a frame of its own, so the first move is seen as a move.
-  input.InjectPointer(id, engine::PointerPhase::Began, from);
-  automation.RunFrames(1);
+  engine::WidgetCommands::PressAt(from);
   // One position a frame, where the real clock says the finger is by now.
   const double start = engine::Time::unscaledTime();
   for (float progress = 0.0f; progress < 1.0f && !automation.Finished();) {
     const double elapsed = engine::Time::unscaledTime() - start;
     progress = seconds > 0.0f ? std::min(1.0f, static_cast<float>(elapsed / seconds)) : 1.0f;
-    input.InjectPointer(id, engine::PointerPhase::Moved, glm::mix(from, to, progress));
+    engine::DeviceEvents::TouchMove(engine::WidgetCommands::kFinger, glm::mix(from, to, progress));
     automation.RunFrames(1);
   }
-  input.InjectPointer(id, engine::PointerPhase::Ended, to);
-  automation.RunFrames(1);
+  engine::WidgetCommands::ReleaseAt(to);
   return std::nullopt;
 }
 
@@ -91,7 +82,7 @@ std::optional<OrderedJson> PresentationAutomation::Scroll(const engine::ScriptAr
   if (args.words.size() != 1 || !ReadNumber(args.words[0], steps)) {
     return Automation::Error("scroll takes V: wheel steps");
   }
-  engine::Input::Get().InjectWheel(steps);
+  engine::DeviceEvents::Wheel(steps);
   return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/automation/Automation.h"
 #include "engine/input/Input.h"
+#include "engine/platform/DeviceEvents.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Blocker.h"
 #include "engine/ui/UiTargets.h"
@@ -42,7 +43,7 @@ void UIAutomation::Register() {
                           if (args.words.size() != 1 || args.words[0] != "escape") {
                             return engine::Automation::Error("key takes one key: escape");
                           }
-                          engine::Input::Get().InjectKey(engine::Key::Escape);
+                          engine::DeviceEvents::KeyDown(engine::Key::Escape);
                           return std::nullopt;
                         });
 }

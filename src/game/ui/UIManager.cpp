@@ -289,6 +289,16 @@ void UIManager::OnFrame() {
   CheckEscape();
 }
 
+// The back key does what the battle's own buttons do: pause, and in the pause resume.
+void UIManager::EscapeInBattle() {
+  const bool paused = pause && pause->activeSelf() && uiPause && !uiPause->CountingDown();
+  if (paused) {
+    uiPause->Resume();
+  } else {
+    OpenPause();
+  }
+}
+
 void UIManager::CheckEscape() {
   if (!engine::Input::Get().escapePressed()) return;
   // Not before the blocker exists, and never while it shows (a change is pending).
@@ -303,6 +313,9 @@ void UIManager::CheckEscape() {
       break;
     case UISTATE::SETTINGS:
       if (uiSettings) uiSettings->Accept();
+      break;
+    case UISTATE::INGAME:
+      EscapeInBattle();
       break;
     default:
       break;

@@ -14,7 +14,8 @@
 // screen's EnableUI runs, currState is set and the blocker hides again.
 //
 // The escape key (the phone's back button) opens the leave screen from the menu and closes the
-// leave and settings screens; it does nothing while the blocker shows.
+// leave and settings screens; during a battle it opens the pause, and in the pause it resumes,
+// as the pause and resume buttons do. It does nothing while the blocker shows.
 //
 // The pause screen: the HUD's pause button, and the app being hidden during play, open it over
 // the running level (OpenPause): time stops until its countdown or its home button.
@@ -97,6 +98,7 @@ class UIManager : public SingletonComponent<UIManager> {
   void TakeComponents();
   void ApplyState(UISTATE state);
   void CheckEscape();
+  void EscapeInBattle();
   static void Show(const engine::Ref<engine::SceneObject>& screen, bool shown);
 
   bool startUpDone = false;

@@ -23,18 +23,18 @@ class InputTest : public testing_support::EngineFixture {
   }
 };
 
-TEST_F(InputTest, InjectedPointerGoesThroughItsPhases) {
-  input.InjectPointer(0, PointerPhase::Began, {10, 20});
+TEST_F(InputTest, AFingerGoesThroughItsPhases) {
+  input.FeedTouch(100, PointerPhase::Began, {10, 20});
   Frame();
   EXPECT_EQ(PhaseOf(0), PointerPhase::Began);
   EXPECT_EQ(input.FindPointer(0)->position, glm::vec2(10, 20));
   Frame();
   EXPECT_EQ(PhaseOf(0), PointerPhase::Stationary);
-  input.InjectPointer(0, PointerPhase::Moved, {15, 30});
+  input.FeedTouch(100, PointerPhase::Moved, {15, 30});
   Frame();
   EXPECT_EQ(PhaseOf(0), PointerPhase::Moved);
   EXPECT_EQ(input.FindPointer(0)->delta, glm::vec2(5, 10));
-  input.InjectPointer(0, PointerPhase::Ended, {15, 30});
+  input.FeedTouch(100, PointerPhase::Ended, {15, 30});
   Frame();
   EXPECT_EQ(PhaseOf(0), PointerPhase::Ended);
   Frame();
@@ -42,8 +42,8 @@ TEST_F(InputTest, InjectedPointerGoesThroughItsPhases) {
 }
 
 TEST_F(InputTest, ATapWithinOneFrameStillShowsItsPressFirst) {
-  input.InjectPointer(0, PointerPhase::Began, {5, 5});
-  input.InjectPointer(0, PointerPhase::Ended, {5, 5});
+  input.FeedTouch(100, PointerPhase::Began, {5, 5});
+  input.FeedTouch(100, PointerPhase::Ended, {5, 5});
   Frame();
   EXPECT_EQ(PhaseOf(0), PointerPhase::Began);
   Frame();
@@ -53,11 +53,11 @@ TEST_F(InputTest, ATapWithinOneFrameStillShowsItsPressFirst) {
 }
 
 TEST_F(InputTest, MovesBeforeTheFirstFrameKeepThePressAsBegan) {
-  input.InjectPointer(3, PointerPhase::Began, {0, 0});
-  input.InjectPointer(3, PointerPhase::Moved, {4, 0});
+  input.FeedTouch(3, PointerPhase::Began, {0, 0});
+  input.FeedTouch(3, PointerPhase::Moved, {4, 0});
   Frame();
-  EXPECT_EQ(PhaseOf(3), PointerPhase::Began);
-  EXPECT_EQ(input.FindPointer(3)->position, glm::vec2(4, 0));
+  EXPECT_EQ(PhaseOf(0), PointerPhase::Began);
+  EXPECT_EQ(input.FindPointer(0)->position, glm::vec2(4, 0));
 }
 
 TEST_F(InputTest, FingersTakeTheLowestFreeIds) {
@@ -115,12 +115,12 @@ TEST_F(InputTest, TheMouseIsPointerZeroWhenNoFingerIsDown) {
 }
 
 TEST_F(InputTest, WheelKeysAndTextLastOneFrame) {
-  input.InjectWheel(1.5f);
-  input.InjectWheel(-0.5f);
-  input.InjectKey(Key::Escape);
+  input.FeedWheel(1.5f);
+  input.FeedWheel(-0.5f);
+  input.FeedKey(Key::Escape);
   input.StartTextInput();
-  input.InjectText("An");
-  input.InjectText("n");
+  input.FeedText("An");
+  input.FeedText("n");
   Frame();
   EXPECT_FLOAT_EQ(input.wheelDelta(), 1.0f);
   EXPECT_TRUE(input.escapePressed());
@@ -133,7 +133,7 @@ TEST_F(InputTest, WheelKeysAndTextLastOneFrame) {
 }
 
 TEST_F(InputTest, TextTypedWhileNoFieldListensIsDropped) {
-  input.InjectText("x");
+  input.FeedText("x");
   Frame();
   EXPECT_EQ(input.typedText(), "");
 }

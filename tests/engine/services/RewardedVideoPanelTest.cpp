@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/automation/Automation.h"
+#include "engine/platform/DeviceEvents.h"
 #include "engine/services/AdMediation.h"
 #include "engine/services/RewardedVideoPanel.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTargets.h"
@@ -44,9 +44,11 @@ class RewardedVideoPanelTest : public testing_support::EngineFixture {
     screen->AddComponent<ui::Button>()->onClick.AddListener([this] { ++gameClicks; });
   }
 
-  static void Tap(glm::vec2 at) {
-    ui::EventSystem::Get().PointerDown(0, at);
-    ui::EventSystem::Get().PointerUp(0, at);
+  void Tap(glm::vec2 at) {
+    DeviceEvents::TouchDown(1, at);
+    Frames(1);
+    DeviceEvents::TouchUp(1, at);
+    Frames(1);
   }
   static glm::vec2 ScreenMiddle() { return ui::Canvas::ScreenSize() * 0.5f; }
 

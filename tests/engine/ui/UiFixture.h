@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/DeviceEvents.h"
 #include "engine/render/UiPainter.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -92,10 +93,23 @@ class UiFixture : public testing_support::EngineFixture {
   }
   // Screen pixels of a canvas point given from the screen's centre (y up).
   static glm::vec2 Screen(glm::vec2 fromCentre) { return {540 + fromCentre.x, 960 - fromCentre.y}; }
-  void Tap(glm::vec2 screen, int id = 0) {
-    engine::ui::EventSystem::Get().PointerDown(id, screen);
-    engine::ui::EventSystem::Get().PointerUp(id, screen);
+  // A person's input, posted as the device's events and taken through a frame each, so it
+  // travels the whole input path (the platform's polling, Input, the event system).
+  void Tap(glm::vec2 screen) {
+    engine::DeviceEvents::TouchDown(kFinger, screen);
+    Frames(1);
+    engine::DeviceEvents::TouchUp(kFinger, screen);
+    Frames(1);
   }
+  void Type(const std::string& utf8) {
+    engine::DeviceEvents::Text(utf8);
+    Frames(1);
+  }
+  void PressKey(engine::Key key) {
+    engine::DeviceEvents::KeyDown(key);
+    Frames(1);
+  }
+  static constexpr int64_t kFinger = 1;
 
   FakePainter painter;
   engine::ui::Canvas* canvas = nullptr;

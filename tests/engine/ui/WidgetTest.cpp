@@ -66,10 +66,13 @@ TEST_F(WidgetTest, SliderWithWholeNumbersRounds) {
 
 TEST_F(WidgetTest, DraggingAnInteractableSliderSetsTheValue) {
   auto* slider = ImagePanel("Volume", {0, 0}, {1000, 100})->AddComponent<Slider>();
-  EventSystem::Get().PointerDown(0, Screen({0, 0}));
+  engine::DeviceEvents::TouchDown(kFinger, Screen({0, 0}));
+  Frames(1);
   EXPECT_FLOAT_EQ(slider->Value(), 0.5f);
-  EventSystem::Get().PointerMove(0, Screen({250, 0}));
-  EventSystem::Get().PointerUp(0, Screen({250, 0}));
+  engine::DeviceEvents::TouchMove(kFinger, Screen({250, 0}));
+  Frames(1);
+  engine::DeviceEvents::TouchUp(kFinger, Screen({250, 0}));
+  Frames(1);
   EXPECT_FLOAT_EQ(slider->Value(), 0.75f);
 }
 
@@ -102,13 +105,13 @@ class InputFieldTest : public ui_test::UiFixture {
 };
 
 TEST_F(InputFieldTest, TapFocusesAndTypedTextArrives) {
-  EventSystem::Get().TypeText("lost");  // nothing focused yet
+  Type("lost");  // nothing focused yet: text entry is not started
   EXPECT_EQ(field->GetText(), "");
   std::vector<bool> keyboard;
-  EventSystem::Get().SetTextInputListener([&](bool on) { keyboard.push_back(on); });
+  engine::Input::Get().SetTextInputHandler([&](bool on) { keyboard.push_back(on); });
   Tap(Screen({0, 0}));
   EXPECT_TRUE(field->IsFocused());
-  EventSystem::Get().TypeText("Ann");
+  Type("Ann");
   EXPECT_EQ(field->GetText(), "Ann");
   EXPECT_EQ(label->GetText(), "Ann");
   EXPECT_FALSE(hint->activeSelf());
@@ -118,7 +121,7 @@ TEST_F(InputFieldTest, TapFocusesAndTypedTextArrives) {
   EXPECT_FALSE(field->IsFocused());
   EXPECT_EQ(ended, (std::vector<std::string>{"Ann"}));
   EXPECT_EQ(keyboard, (std::vector<bool>{true, false}));
-  EventSystem::Get().SetTextInputListener(nullptr);
+  engine::Input::Get().SetTextInputHandler(nullptr);
 }
 
 TEST_F(InputFieldTest, TypedTextKeepsToTheLimitInCharactersAndDropsControls) {
@@ -143,7 +146,7 @@ TEST_F(InputFieldTest, TypedTextKeepsToTheLimitInCharactersAndDropsControls) {
   for (const Case& c : cases) {
     field->SetText("");
     field->Focus();
-    EventSystem::Get().TypeText(c.typed);
+    Type(c.typed);
     EXPECT_EQ(field->GetText(), c.kept) << c.typed;
   }
   EXPECT_FALSE(label->richText);
@@ -151,12 +154,12 @@ TEST_F(InputFieldTest, TypedTextKeepsToTheLimitInCharactersAndDropsControls) {
 
 TEST_F(InputFieldTest, LimitCountsWhatIsAlreadyThereAndBackspaceRemovesOneCharacter) {
   field->Focus();
-  EventSystem::Get().TypeText("0123456789abcde");           // 15
-  EventSystem::Get().TypeText("\xE2\x82\xAC\xE2\x82\xAC");  // two euro signs, room for one
+  Type("0123456789abcde");           // 15
+  Type("\xE2\x82\xAC\xE2\x82\xAC");  // two euro signs, room for one
   EXPECT_EQ(field->GetText(), "0123456789abcde\xE2\x82\xAC");
-  EventSystem::Get().Backspace();
+  PressKey(engine::Key::Backspace);
   EXPECT_EQ(field->GetText(), "0123456789abcde");
-  EventSystem::Get().Submit();
+  PressKey(engine::Key::Return);
   EXPECT_FALSE(field->IsFocused());
 }
 

@@ -4,12 +4,14 @@
 
 #include "PresentationFixture.h"
 #include "engine/input/Input.h"
+#include "engine/platform/DeviceEvents.h"
 #include "engine/render/Camera.h"
 #include "game/core/Const.h"
 #include "game/presentation/PanAndZoom.h"
 
 namespace {
 
+using engine::DeviceEvents;
 using engine::Input;
 using engine::MouseButton;
 using engine::PointerPhase;
@@ -42,9 +44,18 @@ class PanAndZoomTest : public presentation_test::PresentationFixture {
     pan->BoundsZ = {-100.0f, 100.0f};
   }
   glm::vec3 Position() const { return pan->transform().position(); }
-  // One frame with these finger events (device finger ids).
+  // One frame with these finger events (device finger ids), posted as the touch screen's own
+  // SDL events, so they take the whole input path.
   void Touch(std::initializer_list<std::tuple<int, PointerPhase, glm::vec2>> events) {
-    for (const auto& [finger, phase, at] : events) Input::Get().FeedTouch(finger, phase, at);
+    for (const auto& [finger, phase, at] : events) {
+      if (phase == PointerPhase::Began) {
+        DeviceEvents::TouchDown(finger, at);
+      } else if (phase == PointerPhase::Ended) {
+        DeviceEvents::TouchUp(finger, at);
+      } else {
+        DeviceEvents::TouchMove(finger, at);
+      }
+    }
     Frames(1);
   }
 
@@ -167,17 +178,17 @@ TEST_F(PanAndZoomTest, ZoomingNeverLeavesSixtyToOneHundredPercentOfTheBaseView) 
 
 TEST_F(PanAndZoomTest, TheMouseDragsAndTheWheelZooms) {
   WideBounds();
-  Input::Get().FeedMouseButton(MouseButton::Left, true, {100, 100});
+  DeviceEvents::MouseButton(MouseButton::Left, true, {100, 100});
   Frames(1);
   EXPECT_EQ(Position(), kStart);
-  Input::Get().FeedMouseMove({154, 100});
+  DeviceEvents::MouseMove({154, 100});
   Frames(1);
   EXPECT_NEAR(Position().x, kStart.x - 2.0f, kEps);
-  Input::Get().FeedMouseButton(MouseButton::Left, false, {154, 100});
-  Input::Get().FeedWheel(2.0f);
+  DeviceEvents::MouseButton(MouseButton::Left, false, {154, 100});
+  DeviceEvents::Wheel(2.0f);
   Frames(1);
   EXPECT_NEAR(cam->fieldOfView, kBaseFov - 2.0f * PanAndZoom::ZoomSpeedMouse, kEps);
-  Input::Get().FeedWheel(-1.0f);
+  DeviceEvents::Wheel(-1.0f);
   Frames(1);
   EXPECT_NEAR(cam->fieldOfView, kBaseFov - PanAndZoom::ZoomSpeedMouse, kEps);
 }
@@ -187,7 +198,7 @@ TEST_F(PanAndZoomTest, OutsideThePreparationScreenNothingMoves) {
   ui->currState = UISTATE::BATTLE;
   Touch({{1, PointerPhase::Began, {100, 100}}});
   Touch({{1, PointerPhase::Moved, {200, 200}}});
-  Input::Get().FeedWheel(3.0f);
+  DeviceEvents::Wheel(3.0f);
   Frames(1);
   EXPECT_EQ(Position(), kStart);
   EXPECT_EQ(cam->fieldOfView, kBaseFov);

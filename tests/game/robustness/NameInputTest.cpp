@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/DeviceEvents.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Utf8.h"
 #include "game/battle/Base.h"
@@ -86,7 +86,8 @@ class NameEntryTest : public ui_screens_test::ScreenFixture {
   // Focuses the field, types `typed` as the keyboard would send it and accepts.
   void TypeAndAccept(const std::string& typed) {
     entry->inputField->Focus();
-    engine::ui::EventSystem::Get().TypeText(typed);
+    engine::DeviceEvents::Text(typed);
+    Frames(1);
     entry->Accept();
     Frames(1);
   }
@@ -125,8 +126,9 @@ INSTANTIATE_TEST_SUITE_P(Names, TypedNameTest, ::testing::ValuesIn(TypedNames())
 
 TEST_F(NameEntryTest, TypingOnInAFullFieldChangesNothing) {
   entry->inputField->Focus();
-  engine::ui::EventSystem::Get().TypeText(std::string(limit, 'B'));
-  for (int i = 0; i < 100; ++i) engine::ui::EventSystem::Get().TypeText("xyz\xff");
+  engine::DeviceEvents::Text(std::string(limit, 'B'));
+  for (int i = 0; i < 100; ++i) engine::DeviceEvents::Text("xyz\xff");
+  Frames(1);
   entry->Accept();
   EXPECT_EQ(gm->PlayerName(), std::string(limit, 'B'));
 }

@@ -336,27 +336,34 @@ TEST_F(ScreensEndToEndTest, ALossPaysFiftyAndFadesBackToTheMenu) {
 }
 
 TEST_F(ScreensEndToEndTest, ThePauseStopsPlayUntilItsCountdownEnds) {
-  const ScriptRun run = Play(ToPlay() +
-                             "tap Gameplay.pause\n"
-                             "wait 0.5\n"
-                             "state\n"
-                             "tap Pause.resume\n"
-                             "wait 2\n"
-                             "state\n"
-                             "wait 2\n"
-                             "state\n"
-                             "quit\n");
-  const std::vector<Json> states = run.States();
-  ASSERT_EQ(states.size(), 3u) << run.log;
-  EXPECT_TRUE(Shows(states[0], "Pause"));
-  EXPECT_EQ(states[0]["timeScale"], 0.0);
-  EXPECT_EQ(states[0]["currState"], "INGAME");
-  EXPECT_TRUE(Shows(states[1], "Pause"));  // counting down, time still stopped
-  EXPECT_EQ(states[1]["timeScale"], 0.0);
-  EXPECT_FALSE(Shows(states[2], "Pause"));
-  EXPECT_EQ(states[2]["timeScale"], 1.0);
-  EXPECT_EQ(states[2]["currState"], "INGAME");
-  EXPECT_TRUE(Shows(states[2], "Gameplay"));
+  // The HUD's buttons, and the back key (Escape) doing the same.
+  const std::pair<const char*, const char*> ways[] = {
+      {"tap Gameplay.pause\n", "tap Pause.resume\n"},
+      {"key escape\n", "key escape\n"},
+  };
+  for (const auto& [pause, resume] : ways) {
+    fs::remove_all(dir_ / "save");
+    const ScriptRun run = Play(ToPlay() + pause +
+                               "wait 0.5\n"
+                               "state\n" +
+                               resume +
+                               "wait 2\n"
+                               "state\n"
+                               "wait 2\n"
+                               "state\n"
+                               "quit\n");
+    const std::vector<Json> states = run.States();
+    ASSERT_EQ(states.size(), 3u) << pause << run.log;
+    EXPECT_TRUE(Shows(states[0], "Pause")) << pause;
+    EXPECT_EQ(states[0]["timeScale"], 0.0) << pause;
+    EXPECT_EQ(states[0]["currState"], "INGAME") << pause;
+    EXPECT_TRUE(Shows(states[1], "Pause")) << pause;  // counting down, time still stopped
+    EXPECT_EQ(states[1]["timeScale"], 0.0) << pause;
+    EXPECT_FALSE(Shows(states[2], "Pause")) << pause;
+    EXPECT_EQ(states[2]["timeScale"], 1.0) << pause;
+    EXPECT_EQ(states[2]["currState"], "INGAME") << pause;
+    EXPECT_TRUE(Shows(states[2], "Gameplay")) << pause;
+  }
 }
 
 TEST_F(ScreensEndToEndTest, HidingTheAppDuringPlayOpensThePauseAndShowingItKeepsItStopped) {

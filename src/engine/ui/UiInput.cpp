@@ -1,0 +1,52 @@
+#include "engine/ui/UiInput.h"
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
+
+namespace engine::ui {
+
+namespace {
+// After Input's own hook (order 100), which applies the frame's events.
+constexpr int kRouteOrder = 110;
+}  // namespace
+
+UiInput& UiInput::Get() {
+  static UiInput uiInput;
+  return uiInput;
+}
+
+UiInput::UiInput() {
+  Input::Get();  // its hook first, so this frame's events are applied before they are routed
+  Engine::Get().AddHook(Phase::Events, kRouteOrder, [this] { RouteFrame(); });
+}
+
+void UiInput::RouteFrame() {
+  const Input& input = Input::Get();
+  EventSystem& events = EventSystem::Get();
+  // A copy: a click may open a screen that changes what Input holds (a reset in tests).
+  const std::vector<Pointer> pointers = input.pointers();
+  for (const Pointer& p : pointers) {
+    switch (p.phase) {
+      case PointerPhase::Began:
+        events.PointerDown(p.id, p.position);
+        break;
+      case PointerPhase::Moved:
+        events.PointerMove(p.id, p.position);
+        break;
+      case PointerPhase::Ended:
+        events.PointerUp(p.id, p.position);
+        break;
+      case PointerPhase::Cancelled:
+        events.PointerCancel(p.id, p.position);
+        break;
+      case PointerPhase::Stationary:
+        break;
+    }
+  }
+  if (!input.typedText().empty()) events.TypeText(input.typedText());
+  if (input.KeyPressed(Key::Backspace)) events.Backspace();
+  if (input.KeyPressed(Key::Return)) events.Submit();
+}
+
+}  // namespace engine::ui
