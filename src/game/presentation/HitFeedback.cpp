@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kShakeVibrato = 30;  // jumps per second
 constexpr float kShakeRandomness = 90.0f;
+constexpr float kRelight = 0.3f;  // share of the flash left below which a hit lights it again
 
 }  // namespace
 
@@ -27,8 +28,12 @@ void HitFeedback::Hit(const engine::SceneObject& building) {
 
 void HitFeedback::Play() {
   TakeShapes();
-  flashLeft_ = flashTime;
-  Tint(1.0f);
+  // A crowd hammering the building makes it pulse rather than stay washed out: a hit relights
+  // the flash only once the last one has mostly faded.
+  if (flashLeft_ <= flashTime * kRelight) {
+    flashLeft_ = flashTime;
+    Tint(1.0f);
+  }
   if (shake > 0.0f && !shakeTween_.IsActive()) {
     shakeTween_ = engine::Tween::ShakePosition(object(), shakeTime, shake, kShakeVibrato,
                                                kShakeRandomness, false, true);

@@ -1,7 +1,8 @@
 // HitFeedback: a building shudders and flashes when a unit hits it.
 //
-// Placed on a tower's or base's model. Each hit flashes every shape of the model toward
-// `flashColor` and back over `flashTime`, and shakes the model by up to `shake` world units for
+// Placed on a tower's or base's model. A hit flashes every shape of the model toward
+// `flashColor` and back over `flashTime` (a hit while a flash is still bright adds none, so a
+// stream of hits makes the building pulse), and shakes the model by up to `shake` world units for
 // `shakeTime` (one shake at a time: a crowd hammering a tower keeps it trembling rather than
 // piling shakes up). The building's own object never moves: only its drawing does.
 //
