@@ -118,7 +118,10 @@ TEST_F(UiTextInputTest, LongTextArrivesWholeInTheKeyboardsPieces) {
   field->characterLimit = 0;
   Tap(Screen({0, 0}));
   std::string typed;
-  for (int i = 0; i < 40; ++i) typed += "\xC3\xA9" "a";  // 120 bytes: pieces cut between letters
+  for (int i = 0; i < 40; ++i)
+    typed +=
+        "\xC3\xA9"
+        "a";  // 120 bytes: pieces cut between letters
   Type(typed);
   EXPECT_EQ(field->GetText(), typed);
 }

@@ -1,0 +1,152 @@
+// The game in a real window, played with a real X pointer and keyboard, as a person at the
+// desk plays it: the name on the first start, the settings, Play and Battle, the tutorial and
+// the first level won by holding a lane with the mouse. The script only watches (`state`,
+// `locate`); every press and key comes from the X server through SDL.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "VirtualDisplay.h"
+#include "WindowedGame.h"
+#include "game/robustness/SaveFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using window_test::Json;
+using window_test::VirtualDisplay;
+using window_test::WindowedGame;
+
+bool Shows(const Json& state, const std::string& screen) {
+  for (const Json& s : state["screens"]) {
+    if (s == screen) return true;
+  }
+  return false;
+}
+
+class RealWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("lanefall_window_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "save");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Asks for `state` until `done` holds or `seconds` of real time pass; the last state.
+  Json WaitFor(WindowedGame& game, const std::function<bool(const Json&)>& done, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    Json state;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (std::optional<Json> s = game.Ask("state")) {
+        state = *s;
+        if (done(state)) return state;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    ADD_FAILURE() << "timed out; last state: " << state.dump() << "\n" << game.log();
+    return state;
+  }
+  // Where a person would press the target, in window pixels, once it has come to rest: screens
+  // slide and fade in, and a person presses what they see standing still.
+  glm::vec2 Locate(WindowedGame& game, const std::string& target) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    Json last;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const std::optional<Json> at = game.Ask("locate " + target);
+      if (at && at->contains("x") && *at == last) {
+        return {(*at)["x"].get<float>(), (*at)["y"].get<float>()};
+      }
+      if (at) last = *at;
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    ADD_FAILURE() << target << " never stood still: " << last.dump();
+    return {-1, -1};
+  }
+  // The stored player record, read from outside the game.
+  Json StoredRecord() {
+    robustness::SaveFile save(dir_ / "save" / "save.db");
+    const auto data = save.Read("_data");
+    return data ? Json::parse(data->text, nullptr, false) : Json();
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(RealWindowTest, APersonPlaysTheFirstStartToAWonLevelWithMouseAndKeys) {
+  VirtualDisplay display;
+  ASSERT_TRUE(display.ok()) << display.error();
+  WindowedGame game(display.name(), dir_ / "save");
+  ASSERT_TRUE(game.started());
+  const std::string window = display.FindWindow("Lanefall", 30);
+  ASSERT_FALSE(window.empty()) << game.log();
+
+  // The first start asks for a name: click the field, type, accept.
+  // (after the loading screen's fade, which covers everything while it lasts)
+  WaitFor(
+      game, [](const Json& s) { return s["screens"] == Json::array({"InputName"}); }, 60);
+  ASSERT_TRUE(display.Click(window, Locate(game, "InputName.inputField")));
+  // A person waits for the caret before typing: keys before the focus are no text.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(display.Type(window, "Ann"));
+  ASSERT_TRUE(display.Click(window, Locate(game, "InputName.accept")));
+  Json state = WaitFor(
+      game, [](const Json& s) { return Shows(s, "MainMenu") && s["gm"]["FirstOpen"] == false; },
+      30);
+  EXPECT_EQ(state["gm"]["PlayerName"], "Ann");
+  EXPECT_EQ(StoredRecord()["playerName"], "Ann");
+  EXPECT_EQ(StoredRecord()["firstOpen"], false);
+
+  // The settings: sound off, then back with the accept button.
+  ASSERT_TRUE(display.Click(window, Locate(game, "MainMenu.settings")));
+  WaitFor(
+      game, [](const Json& s) { return s["currState"] == "SETTINGS" && s["blocker"] == false; },
+      30);
+  ASSERT_TRUE(display.Click(window, Locate(game, "Settings.toggleData[0]")));
+  WaitFor(
+      game, [](const Json& s) { return s["gm"]["Sound"] == false; }, 10);
+  EXPECT_EQ(StoredRecord()["sound"], false);
+  ASSERT_TRUE(display.Click(window, Locate(game, "Settings.accept")));
+  WaitFor(
+      game, [](const Json& s) { return s["currState"] == "MENU" && s["blocker"] == false; }, 30);
+
+  // Play, then Battle on the preparation screen.
+  ASSERT_TRUE(display.Click(window, Locate(game, "MainMenu.play")));
+  WaitFor(
+      game, [](const Json& s) { return s["currState"] == "PREPSCREEN" && s["blocker"] == false; },
+      30);
+  ASSERT_TRUE(display.Click(window, Locate(game, "PrepScreen.battle")));
+
+  // The tutorial: a lane of its own, then its second hint stops time until the next press.
+  WaitFor(
+      game, [](const Json& s) { return Shows(s, "Tutorial") && s["blocker"] == false; }, 30);
+  ASSERT_TRUE(display.Click(window, Locate(game, "Tutorial.spawnMid")));
+  WaitFor(
+      game, [](const Json& s) { return s["timeScale"] == 0.0; }, 30);
+  ASSERT_TRUE(display.Click(window, Locate(game, "Tutorial.next")));
+  state = WaitFor(
+      game, [](const Json& s) { return s["gm"]["Tutorial"] == false && s["timeScale"] == 1.0; },
+      30);
+  EXPECT_TRUE(state["gm"]["IsGameplay"]);
+  EXPECT_EQ(StoredRecord()["tutorial"], false);
+
+  // Hold the middle lane with the mouse until the enemy's base falls.
+  ASSERT_TRUE(display.PressButton(window, Locate(game, "lane1")));
+  state = WaitFor(
+      game, [](const Json& s) { return s["gm"]["IsWin"] == true; }, 240);
+  ASSERT_TRUE(display.ReleaseButton());
+  EXPECT_GT(state["gm"]["CurrSpawn"].get<int>(), 0) << "the held lane sent units";
+  state = WaitFor(
+      game, [](const Json& s) { return Shows(s, "Win"); }, 60);
+  EXPECT_EQ(state["battle"]["enemyBase"], nullptr);
+
+  // The back key during a new battle would pause; here Escape on the win screen does nothing
+  // harmful, and the game ends cleanly.
+  EXPECT_EQ(game.Quit(), 0) << game.log();
+}
+
+}  // namespace
