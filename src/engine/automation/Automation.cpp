@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
@@ -272,6 +273,7 @@ OrderedJson Automation::State() {
   state["time"] = Rounded(Time::time());
   state["realtime"] = Rounded(Time::unscaledTime());
   state["timeScale"] = Time::timeScale();
+  state["keyboard"] = Input::Get().textInputActive();  // a field takes typed text
   const OrderedJson sections = Collect(stateSections_, kStateOrder);
   for (const auto& [name, value] : sections.items()) state[name] = value;
   OrderedJson since = Collect(sinceSections_, kSinceOrder);

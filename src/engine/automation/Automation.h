@@ -12,7 +12,8 @@
 //   set T VALUE       hands VALUE to the setter registered for T's prefix: "gm.Money 5" goes to
 //                     the "gm" setter as ("Money", "5"), "ads ready" to the "ads" setter as
 //                     ("", "ready")
-//   state             {"frame", "time", "realtime", "timeScale", the state sections, "since"}
+//   state             {"frame", "time", "realtime", "timeScale", "keyboard" (text entry is on:
+//                     a field has the focus), the state sections, "since"}
 //   dump              {"scene": [{"name", "active", "components", "children"}...]}
 //   quit              ends the script (as does a quit the game asks for)
 //

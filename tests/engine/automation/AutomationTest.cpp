@@ -139,8 +139,8 @@ TEST_F(AutomationTest, StateKeepsItsOrderWhateverTheRegistrationOrder) {
   const auto lines = Run("state\n");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(Keys(lines[0]),
-            (std::vector<std::string>{"frame", "time", "realtime", "timeScale", "currState", "gm",
-                                      "battle", "extra", "since"}));
+            (std::vector<std::string>{"frame", "time", "realtime", "timeScale", "keyboard",
+                                      "currState", "gm", "battle", "extra", "since"}));
   EXPECT_EQ(Keys(lines[0]["since"]), (std::vector<std::string>{"sfx", "particles", "logs"}));
   EXPECT_EQ(lines[0]["gm"]["Money"], 100);
   EXPECT_TRUE(lines[0]["battle"].is_null());

@@ -58,7 +58,9 @@ class RealWindowTest : public ::testing::Test {
     Json last;
     while (std::chrono::steady_clock::now() < deadline) {
       const std::optional<Json> at = game.Ask("locate " + target);
-      if (at && at->contains("x") && *at == last) {
+      // The centre only: a button that breathes (Play) changes its size, not its place.
+      if (at && at->contains("x") && last.contains("x") && (*at)["x"] == last["x"] &&
+          (*at)["y"] == last["y"]) {
         return {(*at)["x"].get<float>(), (*at)["y"].get<float>()};
       }
       if (at) last = *at;
@@ -66,6 +68,26 @@ class RealWindowTest : public ::testing::Test {
     }
     ADD_FAILURE() << target << " never stood still: " << last.dump();
     return {-1, -1};
+  }
+  // Clicks the target until `done` holds, as a person clicks again when nothing happened (a
+  // busy machine may draw a screen before its buttons take presses). The last state.
+  Json ClickUntil(WindowedGame& game, const VirtualDisplay& display, const std::string& window,
+                  const std::string& target, const std::function<bool(const Json&)>& done) {
+    constexpr int kAttempts = 3;
+    Json state;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+      EXPECT_TRUE(display.Click(window, Locate(game, target))) << target;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (std::chrono::steady_clock::now() < deadline) {
+        if (std::optional<Json> s = game.Ask("state")) state = *s;
+        if (done(state)) return state;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      }
+    }
+    ADD_FAILURE() << kAttempts << " clicks on " << target
+                  << " did nothing; last state: " << state.dump() << "\n"
+                  << game.log();
+    return state;
   }
   // The stored player record, read from outside the game.
   Json StoredRecord() {
@@ -88,49 +110,39 @@ TEST_F(RealWindowTest, APersonPlaysTheFirstStartToAWonLevelWithMouseAndKeys) {
   // The first start asks for a name: click the field, type, accept.
   // (after the loading screen's fade, which covers everything while it lasts)
   WaitFor(
-      game, [](const Json& s) { return s["screens"] == Json::array({"InputName"}); }, 60);
-  ASSERT_TRUE(display.Click(window, Locate(game, "InputName.inputField")));
+      game, [](const Json& s) { return s["screens"] == Json::array({"InputName"}); }, 90);
   // A person waits for the caret before typing: keys before the focus are no text.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ClickUntil(game, display, window, "InputName.inputField",
+             [](const Json& s) { return s["keyboard"] == true; });
   ASSERT_TRUE(display.Type(window, "Ann"));
-  ASSERT_TRUE(display.Click(window, Locate(game, "InputName.accept")));
-  Json state = WaitFor(
-      game, [](const Json& s) { return Shows(s, "MainMenu") && s["gm"]["FirstOpen"] == false; },
-      30);
+  Json state = ClickUntil(game, display, window, "InputName.accept", [](const Json& s) {
+    return Shows(s, "MainMenu") && s["gm"]["FirstOpen"] == false;
+  });
   EXPECT_EQ(state["gm"]["PlayerName"], "Ann");
   EXPECT_EQ(StoredRecord()["playerName"], "Ann");
   EXPECT_EQ(StoredRecord()["firstOpen"], false);
 
   // The settings: sound off, then back with the accept button.
-  ASSERT_TRUE(display.Click(window, Locate(game, "MainMenu.settings")));
-  WaitFor(
-      game, [](const Json& s) { return s["currState"] == "SETTINGS" && s["blocker"] == false; },
-      30);
-  ASSERT_TRUE(display.Click(window, Locate(game, "Settings.toggleData[0]")));
-  WaitFor(
-      game, [](const Json& s) { return s["gm"]["Sound"] == false; }, 10);
+  ClickUntil(game, display, window, "MainMenu.settings",
+             [](const Json& s) { return s["currState"] == "SETTINGS" && s["blocker"] == false; });
+  ClickUntil(game, display, window, "Settings.toggleData[0]",
+             [](const Json& s) { return s["gm"]["Sound"] == false; });
   EXPECT_EQ(StoredRecord()["sound"], false);
-  ASSERT_TRUE(display.Click(window, Locate(game, "Settings.accept")));
-  WaitFor(
-      game, [](const Json& s) { return s["currState"] == "MENU" && s["blocker"] == false; }, 30);
+  ClickUntil(game, display, window, "Settings.accept",
+             [](const Json& s) { return s["currState"] == "MENU" && s["blocker"] == false; });
 
   // Play, then Battle on the preparation screen.
-  ASSERT_TRUE(display.Click(window, Locate(game, "MainMenu.play")));
-  WaitFor(
-      game, [](const Json& s) { return s["currState"] == "PREPSCREEN" && s["blocker"] == false; },
-      30);
-  ASSERT_TRUE(display.Click(window, Locate(game, "PrepScreen.battle")));
+  ClickUntil(game, display, window, "MainMenu.play",
+             [](const Json& s) { return s["currState"] == "PREPSCREEN" && s["blocker"] == false; });
+  ClickUntil(game, display, window, "PrepScreen.battle",
+             [](const Json& s) { return Shows(s, "Tutorial") && s["blocker"] == false; });
 
   // The tutorial: a lane of its own, then its second hint stops time until the next press.
-  WaitFor(
-      game, [](const Json& s) { return Shows(s, "Tutorial") && s["blocker"] == false; }, 30);
-  ASSERT_TRUE(display.Click(window, Locate(game, "Tutorial.spawnMid")));
-  WaitFor(
-      game, [](const Json& s) { return s["timeScale"] == 0.0; }, 30);
-  ASSERT_TRUE(display.Click(window, Locate(game, "Tutorial.next")));
-  state = WaitFor(
-      game, [](const Json& s) { return s["gm"]["Tutorial"] == false && s["timeScale"] == 1.0; },
-      30);
+  ClickUntil(game, display, window, "Tutorial.spawnMid",
+             [](const Json& s) { return s["timeScale"] == 0.0; });
+  state = ClickUntil(game, display, window, "Tutorial.next", [](const Json& s) {
+    return s["gm"]["Tutorial"] == false && s["timeScale"] == 1.0;
+  });
   EXPECT_TRUE(state["gm"]["IsGameplay"]);
   EXPECT_EQ(StoredRecord()["tutorial"], false);
 

@@ -52,12 +52,21 @@ std::string Pixel(float v) {
 }  // namespace
 
 VirtualDisplay::VirtualDisplay() {
-  // Xvfb writes the display number it took to the descriptor -displayfd names.
-  int fds[2];
-  if (pipe(fds) != 0) {
-    error_ = "no pipe for Xvfb";
+  // A busy machine may have another server take the number this one picked: try again.
+  for (int attempt = 0; attempt < 3 && name_.empty(); ++attempt) StartServer();
+  if (name_.empty()) {
+    error_ = "Xvfb did not start (is the xvfb package installed? scripts/setup installs it)";
     return;
   }
+  if (!Xdotool({"getmouselocation"})) {
+    error_ = "xdotool is missing or cannot reach " + name_ + " (scripts/setup installs it)";
+  }
+}
+
+// Xvfb writes the display number it took, and a line break, to the descriptor -displayfd names.
+void VirtualDisplay::StartServer() {
+  int fds[2];
+  if (pipe(fds) != 0) return;
   server_ = fork();
   if (server_ == 0) {
     close(fds[0]);
@@ -67,22 +76,32 @@ VirtualDisplay::VirtualDisplay() {
     _exit(127);
   }
   close(fds[1]);
-  pollfd wait{fds[0], POLLIN, 0};
-  std::string number;
-  if (server_ > 0 && poll(&wait, 1, 15000) > 0) {
+  std::string written;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (server_ > 0 && written.find('\n') == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    pollfd ready{fds[0], POLLIN, 0};
+    if (poll(&ready, 1, 500) <= 0) continue;  // a signal, or not yet
     char buffer[32];
     const ssize_t n = read(fds[0], buffer, sizeof buffer);
-    for (ssize_t i = 0; i < n && buffer[i] >= '0' && buffer[i] <= '9'; ++i) number += buffer[i];
+    if (n <= 0) break;  // the server ended
+    written.append(buffer, static_cast<size_t>(n));
   }
   close(fds[0]);
-  if (number.empty()) {
-    error_ = "Xvfb did not start (is the xvfb package installed? scripts/setup installs it)";
+  std::string number;
+  for (char c : written) {
+    if (c < '0' || c > '9') break;
+    number += c;
+  }
+  if (!number.empty() && written.find('\n') != std::string::npos) {
+    name_ = ":" + number;
     return;
   }
-  name_ = ":" + number;
-  if (!Xdotool({"getmouselocation"})) {
-    error_ = "xdotool is missing (scripts/setup installs it)";
+  if (server_ > 0) {
+    kill(server_, SIGTERM);
+    waitpid(server_, nullptr, 0);
   }
+  server_ = -1;
 }
 
 VirtualDisplay::~VirtualDisplay() {

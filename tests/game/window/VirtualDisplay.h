@@ -41,6 +41,7 @@ class VirtualDisplay {
   bool Key(const std::string& window, const std::string& key) const;  // "Escape"
 
  private:
+  void StartServer();
   bool Xdotool(const std::vector<std::string>& args) const;
 
   pid_t server_ = -1;

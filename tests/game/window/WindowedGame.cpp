@@ -1,6 +1,7 @@
 #include "WindowedGame.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -75,7 +76,12 @@ std::optional<Json> WindowedGame::Ask(const std::string& line, double seconds) {
                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                             std::chrono::duration<double>(seconds));
   const std::optional<std::string> reply = ReadLine(deadline);
-  if (!reply) return std::nullopt;
+  // A reply that never came would leave the next one answering this question: stop here.
+  if (!reply) {
+    ADD_FAILURE() << "no reply to \"" << line << "\" within " << seconds << " s";
+    Send("quit");
+    return std::nullopt;
+  }
   Json parsed = Json::parse(*reply, nullptr, false);
   if (parsed.is_discarded()) return std::nullopt;
   return parsed;

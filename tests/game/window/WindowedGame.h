@@ -32,7 +32,7 @@ class WindowedGame {
   bool started() const { return pid_ > 0; }
   void Send(const std::string& line);
   // The command's printed line, parsed; none when nothing came within `seconds`.
-  std::optional<Json> Ask(const std::string& line, double seconds = 30.0);
+  std::optional<Json> Ask(const std::string& line, double seconds = 120.0);
   int Quit();  // the exit status (-1 when it had to be killed)
   std::string log() const;
 
