@@ -71,11 +71,25 @@ void UiBatcher::Begin() {
   stream_ = &screen_;
   panel_ = nullptr;
   clips_.clear();
+  turns_.clear();
 }
 
 glm::vec3 UiBatcher::Place(glm::vec2 p) const {
+  if (!turns_.empty()) p = turns_.back().linear * p + turns_.back().offset;
   if (panel_ == nullptr) return {p, 0.0f};
   return glm::vec3(*panel_ * glm::vec4(p, 0.0f, 1.0f));
+}
+
+void UiBatcher::PushTurn(float degrees, glm::vec2 pivot) {
+  // Clockwise on the screen with y down: +x turns towards +y.
+  const float c = std::cos(glm::radians(degrees)), s = std::sin(glm::radians(degrees));
+  const glm::mat2 rotation(c, s, -s, c);  // columns
+  Turn turn{rotation, pivot - rotation * pivot};
+  if (!turns_.empty()) {
+    const Turn& outer = turns_.back();
+    turn = {outer.linear * turn.linear, outer.linear * turn.offset + outer.offset};
+  }
+  turns_.push_back(turn);
 }
 
 UiBatcher::Batch& UiBatcher::BatchFor(Texture* texture) {
@@ -133,6 +147,12 @@ void UiBatcher::AddCommands(const UiCommandList& list) {
       case UiCommand::Kind::PopClip:
         if (!clips_.empty()) clips_.pop_back();
         break;
+      case UiCommand::Kind::PushTurn:
+        PushTurn(c.degrees, {c.rect.x, c.rect.y});
+        break;
+      case UiCommand::Kind::PopTurn:
+        if (!turns_.empty()) turns_.pop_back();
+        break;
       case UiCommand::Kind::BeginPanel:
         panel_ = &list.panel(c.panel);
         stream_ = &world_;
@@ -145,6 +165,7 @@ void UiBatcher::AddCommands(const UiCommandList& list) {
   }
   panel_ = nullptr;
   stream_ = &screen_;
+  turns_.clear();  // a list that left a turn open ends with it
 }
 
 void UiBatcher::AddRect(const UiCommand& c) {

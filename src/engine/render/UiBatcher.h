@@ -3,7 +3,9 @@
 // There are two streams: the screen UI (screen pixels, drawn last) and the world UI (panels
 // and world texts, placed in world space and drawn over the 3D scene). Consecutive commands
 // share one draw call unless a sprite's texture or the clip rectangle changes; rectangles and
-// text join any call, since the font atlas is always bound beside the sprite texture.
+// text join any call, since the font atlas is always bound beside the sprite texture. A turn
+// (PushTurn) turns the corners of what it holds; their texture coordinates and rounded corners
+// stay the upright shape's.
 #pragma once
 
 #include <cstdint>
@@ -67,7 +69,8 @@ class UiBatcher {
   void AddTextLayer(std::string_view text, glm::vec2 baseline, float pixelSize, uint32_t color,
                     uint32_t outlineColor, float field);
   Batch& BatchFor(Texture* texture);
-  glm::vec3 Place(glm::vec2 p) const;
+  glm::vec3 Place(glm::vec2 p) const;  // through the turns, then the world panel
+  void PushTurn(float degrees, glm::vec2 pivot);
   void EnsureGl();
 
   SdfFont* font_;
@@ -75,6 +78,12 @@ class UiBatcher {
   Stream* stream_ = &screen_;
   const glm::mat4* panel_ = nullptr;  // while building a world panel
   std::vector<Rect> clips_;
+  // The turns in effect, innermost last: a point p goes to linear * p + offset.
+  struct Turn {
+    glm::mat2 linear{1.0f};
+    glm::vec2 offset{0.0f};
+  };
+  std::vector<Turn> turns_;
   ShaderProgram program_;
   uint32_t vao_ = 0, vbo_ = 0, ibo_ = 0, epoch_ = 0;
 };

@@ -61,6 +61,20 @@ void UiCommandList::PopClip() {
   commands_.push_back(c);
 }
 
+void UiCommandList::PushTurn(float degrees, glm::vec2 pivot) {
+  UiCommand c;
+  c.kind = UiCommand::Kind::PushTurn;
+  c.rect = {pivot.x, pivot.y, 0, 0};
+  c.degrees = degrees;
+  commands_.push_back(c);
+}
+
+void UiCommandList::PopTurn() {
+  UiCommand c;
+  c.kind = UiCommand::Kind::PopTurn;
+  commands_.push_back(c);
+}
+
 void UiCommandList::BeginPanel(const glm::mat4& panelToWorld) {
   UiCommand c;
   c.kind = UiCommand::Kind::BeginPanel;

@@ -14,9 +14,19 @@
 namespace engine {
 
 struct UiCommand {
-  enum class Kind : uint8_t { Rect, Sprite, Text, PushClip, PopClip, BeginPanel, EndPanel };
+  enum class Kind : uint8_t {
+    Rect,
+    Sprite,
+    Text,
+    PushClip,
+    PopClip,
+    PushTurn,
+    PopTurn,
+    BeginPanel,
+    EndPanel
+  };
   Kind kind = Kind::Rect;
-  Rect rect;  // rect, sprite, clip; text: baseline in x, y
+  Rect rect;  // rect, sprite, clip; text: baseline in x, y; turn: pivot in x, y
   Color color{1.0f};
   float radius = 0;  // corner radius (rect), pixel size (text)
   // Sprite.
@@ -29,6 +39,8 @@ struct UiCommand {
   uint32_t textBegin = 0, textLength = 0;
   float outline = 0;
   Color outlineColor{0, 0, 0, 1};
+  // Turn.
+  float degrees = 0;  // clockwise on the screen
   // Panel.
   int panel = -1;  // index into panels
 };
@@ -45,6 +57,8 @@ class UiCommandList {
                float outline, Color outlineColor);
   void PushClip(const Rect& rect);
   void PopClip();
+  void PushTurn(float degrees, glm::vec2 pivot);
+  void PopTurn();
   void BeginPanel(const glm::mat4& panelToWorld);
   void EndPanel();
 

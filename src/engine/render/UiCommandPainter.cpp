@@ -82,6 +82,14 @@ void UiCommandPainter::PopClip() {
   commands_.PopClip();
 }
 
+void UiCommandPainter::PushTurn(float degrees, glm::vec2 pivot) {
+  commands_.PushTurn(degrees, pivot);
+}
+
+void UiCommandPainter::PopTurn() {
+  commands_.PopTurn();
+}
+
 void UiCommandPainter::BeginWorldPanel(const glm::mat4& panelToWorld) {
   commands_.BeginPanel(panelToWorld);
 }

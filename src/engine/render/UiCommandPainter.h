@@ -32,6 +32,8 @@ class UiCommandPainter : public UiPainter {
                    float outline = 0, Color outlineColor = {0, 0, 0, 1}) override;
   void PushClip(const Rect& rect) override;
   void PopClip() override;
+  void PushTurn(float degrees, glm::vec2 pivot) override;
+  void PopTurn() override;
   void BeginWorldPanel(const glm::mat4& panelToWorld) override;
   void EndWorldPanel() override;
 

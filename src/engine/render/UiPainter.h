@@ -78,6 +78,11 @@ class UiPainter {
   // Clip rectangle for what follows (a scroll view or a masked bar); PopClip restores.
   virtual void PushClip(const Rect& rect) = 0;
   virtual void PopClip() = 0;
+  // Turns what follows by `degrees` about `pivot` (pixels), clockwise on the screen (y points
+  // down): a turned widget is recorded upright and turned here. Turns nest; PopTurn restores.
+  // Clip rectangles are not turned.
+  virtual void PushTurn(float degrees, glm::vec2 pivot) = 0;
+  virtual void PopTurn() = 0;
 
   // World-space panels (health displays above towers): commands between Begin and End are in
   // the panel's own pixels, placed by `panelToWorld` (a matrix from panel pixels to world units)

@@ -9,6 +9,14 @@ using P = IconPainter;
 
 const Color kWhite(1.0f);
 
+// The needle in a 32 × 218 sprite (frame units: x 0..1, y 0..6.8 downwards): a tapering blade
+// with a rounded point on a round foot whose centre is 8 % above the bottom, the point it turns
+// about.
+P::Shape Needle() {
+  return P::Union({P::Polygon({{0.38f, 0.4f}, {0.62f, 0.4f}, {0.88f, 6.2f}, {0.12f, 6.2f}}),
+                   P::Circle({0.5f, 0.42f}, 0.13f), P::Circle({0.5f, 6.27f}, 0.44f)});
+}
+
 }  // namespace
 
 const std::vector<UiSprites::Recipe>& UiSprites::Recipes() {
@@ -80,6 +88,14 @@ const std::vector<UiSprites::Recipe>& UiSprites::Recipes() {
          const P::Shape all = P::Intersect(P::Union(rays), P::Circle({0.5f, 0.5f}, 0.49f));
          p.Fill(all, Color(1, 1, 1, 0.55f), 0.01f);
          p.Fill(P::Intersect(all, P::Circle({0.5f, 0.5f}, 0.3f)), Color(1, 1, 1, 0.3f), 0.2f);
+       }},
+      {"Sprites/UI/Needle", 32, 218, {0, 0, 0, 0}, [](P& p) { p.Fill(Needle(), kWhite); }},
+      {"Sprites/UI/NeedleTip",
+       32,
+       218,
+       {0, 0, 0, 0},
+       [](P& p) {
+         p.Fill(P::Intersect(Needle(), P::Box({0.5f, 0.0f}, {1.0f, 1.9f})), kWhite);
        }},
       {"Sprites/UI/White",
        4,

@@ -8,6 +8,8 @@
 //   Sprites/UI/Glow     soft round glow
 //   Sprites/UI/Shadow   soft rounded shadow, drawn under panels (nine-slice)
 //   Sprites/UI/Rays     sun rays behind rewards
+//   Sprites/UI/Needle   a dial's needle, pointing up from a round foot (turned about the foot)
+//   Sprites/UI/NeedleTip  the needle's tip alone, to colour it apart over the needle
 //   Sprites/UI/White    plain square
 // Sprites/Icons/<Name> are the text icons by name (see TextIcons.h). All of them live in the
 // UI atlas (UiAtlas.h).

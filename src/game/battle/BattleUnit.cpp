@@ -39,6 +39,10 @@ void BattleUnit::WalkToTower() {
   agent->SetDestination(destination->transform().position());
 }
 
+bool BattleUnit::IsUsedUp() const {
+  return object().IsDestroyed();
+}
+
 void BattleUnit::_CheckTower() {
   if (!CheckTower.running || engine::Time::time() < CheckTower.nextAt) return;
   if (target) {

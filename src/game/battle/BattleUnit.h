@@ -53,6 +53,9 @@ class BattleUnit : public engine::Component {
 
   // Heads for `target` if it is present, else for `enemyBase`; with neither it stands.
   void WalkToTower();
+  // Used up (or removed) in this frame: it still hears contacts until the frame ends, but it
+  // takes part in nothing more: no second trade, hit or gate.
+  bool IsUsedUp() const;
 
   static constexpr float kCheckInterval = 1.0f;  // scaled seconds between target checks
   static constexpr float kEffectRise = 0.2f;     // effects start this far above the unit

@@ -30,6 +30,7 @@ void Character::EndOfLevel() {
 }
 
 void Character::OnContact(engine::TriggerVolume& other) {
+  if (IsUsedUp()) return;  // its first meaningful contact in this step was its last
   engine::SceneObject& touched = other.object();
   if (touched.CompareTag("Multiply")) {
     OnGate(other);
@@ -61,6 +62,8 @@ void Character::OnGate(engine::TriggerVolume& gate) {
 }
 
 void Character::OnEnemy(engine::SceneObject& enemy) {
+  // An enemy already used up (traded, or spent on a tower) in this step is no one to fight.
+  if (enemy.IsDestroyed()) return;
   StopCheckTower();
   StartEffect("Hit");
   StartEffectAt("HitEnemy", enemy);

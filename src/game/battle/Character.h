@@ -9,6 +9,8 @@
 //   "Enemy"       the enemy unit and this one both go ("Hit" and "HitEnemy"), score +10,
 //                 experience +1, the HUD score refreshes
 //   "Obstacle"    "Hit", used up
+// Once used up it ignores every further contact of the frame, and an enemy unit already used up
+// (traded, or spent on a tower) is not traded again: one unit, one trade.
 // When play stops (and no tutorial runs) it halts; a won level plays "Win", a lost one makes
 // it vanish with "Hit".
 //

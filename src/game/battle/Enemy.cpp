@@ -24,6 +24,7 @@ void Enemy::EndOfLevel() {
 }
 
 void Enemy::OnContact(engine::TriggerVolume& other) {
+  if (IsUsedUp()) return;  // its first meaningful contact in this step was its last
   engine::SceneObject& touched = other.object();
   if (touched.CompareTag("Tower")) {
     StartEffect("HitEnemy");

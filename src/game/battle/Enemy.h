@@ -7,8 +7,9 @@
 //               EnemyBase is ignored and it walks on
 //   "Obstacle"  "HitEnemy", used up
 // Anything else (gates, player units) is ignored here: a player unit that touches it decides
-// the encounter. When play stops it halts; a lost level plays "Win", a won one makes it vanish
-// with "HitEnemy".
+// the encounter. Once used up (on a tower, or traded by a player unit) it ignores every further
+// contact of the frame. When play stops it halts; a lost level plays "Win", a won one makes it
+// vanish with "HitEnemy".
 //
 // Content fields: those of BattleUnit. The object carries the tag "Enemy", a NavAgent and a
 // trigger volume; it may carry a FieldOfView.

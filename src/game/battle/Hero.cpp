@@ -44,6 +44,7 @@ void Hero::EndOfLevel() {
 }
 
 void Hero::OnContact(engine::TriggerVolume& other) {
+  if (IsUsedUp()) return;  // its first meaningful contact in this step was its last
   engine::SceneObject& touched = other.object();
   if (touched.CompareTag("Multiply")) {
     OnGate(other);
@@ -74,6 +75,8 @@ void Hero::OnGate(engine::TriggerVolume& gate) {
 }
 
 void Hero::OnEnemy(engine::SceneObject& enemy) {
+  // An enemy already used up (traded, or spent on a tower) in this step is no one to fight.
+  if (enemy.IsDestroyed()) return;
   StopCheckTower();
   StartEffect("Hit");
   StartEffectAt("HitEnemy", enemy);

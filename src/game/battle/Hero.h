@@ -9,6 +9,8 @@
 //   "Enemy"       removes the enemy unit ("Hit" and "HitEnemy") and loses 10 health; it falls
 //                 at 0 or less. No score. After a fight it no longer checks its target.
 //   "Obstacle"    "Hit", used up
+// Once used up it ignores every further contact of the frame; an enemy unit already used up is
+// not fought again.
 // Only play decides its end-of-level reaction: when play is off it halts and plays "Win"
 // (won) or vanishes with "Hit" (lost), during the tutorial as well.
 //

@@ -35,6 +35,9 @@ class LevelController : public engine::Component {
   engine::Ref<EnemyBase> enemyBase;
   std::vector<engine::Ref<EnemyTower>> enemyTowers;  // shuffled by Init
   std::vector<engine::Ref<Tower>> towers;            // scene order; a lane button's id indexes it
+  // A base has fallen and the game manager has taken the outcome: from now on the level is
+  // only waiting for its result screen, and the HUD offers no way to change or abandon it.
+  bool decided = false;
 
   void OnCreate() override;  // makes the level visible to the automation
 

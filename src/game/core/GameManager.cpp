@@ -191,6 +191,10 @@ int GameManager::StageNumber(int32_t level) {
 }
 
 engine::Routine GameManager::LoadLevel(bool /*next*/) {
+  // A finish still waiting belongs to the level being replaced: its result screen must not
+  // open over whatever comes next.
+  if (!IFinishGame.IsNull()) StopRoutine(IFinishGame);
+  IFinishGame = {};
   IsGameplay = false;
   TempMoney = 0;
   TempScore = 0;
@@ -236,6 +240,7 @@ void GameManager::FinishGame(bool win) {
   if (!IsGameplay) return;  // a second finish in the same level is ignored
   IsGameplay = false;
   IsWin = win;
+  if (levelController) levelController->decided = true;
   if (!IFinishGame.IsNull()) StopRoutine(IFinishGame);
   IFinishGame = StartRoutine(_FinishGame(win));
 }

@@ -92,9 +92,11 @@ class GameManager : public SingletonComponent<GameManager> {
   engine::Routine Preload();
   // The level loading routine; the level that loads depends only on Level() (`next` is unused).
   // Above the last authored level a random stage from 1 to TOTAL_LEVEL - 1 is played.
+  // A finish still waiting for its result screen ends here: the screen never opens over the
+  // next level or the menu.
   engine::Routine LoadLevel(bool next);
   void AddLatestLevel();        // Level + 1 (saved)
-  void FinishGame(bool win);    // ignored unless IsGameplay
+  void FinishGame(bool win);    // ignored unless IsGameplay; marks the level decided
   int32_t ExpRequired() const;  // PlayerLevel × 5000, the experience for the next player level
   void SaveSkinBought();        // "SaveSkinBought0".."SaveSkinBought5"
   void LoadSkinBought();        // each flag keeps its value when its key is missing

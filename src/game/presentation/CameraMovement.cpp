@@ -5,6 +5,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenManager.h"
+#include "game/battle/CameraShake.h"
 #include "game/core/GameManager.h"
 
 namespace game {
@@ -23,6 +24,7 @@ void CameraMovement::KillRigTweens() {
 }
 
 void CameraMovement::KillMainCameraTweens() {
+  CameraShake::Settle();  // a shake cut short would leave the camera off-centre
   if (engine::Camera* cam = engine::Camera::main()) TweenManager::Kill(cam->object());
 }
 

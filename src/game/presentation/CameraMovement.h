@@ -10,7 +10,8 @@
 //                 view untouched (a field-of-view tween still running goes on)
 //   CameraLose()  over 1 s: back to the menu pose, with the base field of view
 // Each pose first kills the rig's running tweens without completing them; the game and lose
-// poses also kill the main camera's (its field-of-view tween and any shake). The tweens of a
+// poses also kill the main camera's (its field-of-view tween and any shake, which leaves the
+// camera back at its rest position on the rig). The tweens of a
 // pose run in parallel, in scaled time, with the default ease; rotations turn the short way.
 #pragma once
 

@@ -73,9 +73,7 @@ void ScreenOptimizer::OnFrame() {
     if (gm != nullptr && gm->IsGameplay) CheckFPS();
   }
   Sample();
-  if (!checkFPS) return;
-  Sample();
-  if (scrn) return;
+  if (!checkFPS || scrn) return;
   aFps += fps;
   ++fCount;
   if (t >= kCheckSeconds) {
@@ -86,7 +84,14 @@ void ScreenOptimizer::OnFrame() {
 }
 
 void ScreenOptimizer::CheckFPS() {
-  if (!firstCheck) checkFPS = true;
+  if (!firstCheck) {
+    // The window is the check's own: counted from the start of the run, it would be long over
+    // by the first battle and decide on a single sample.
+    checkFPS = true;
+    t = 0.0f;
+    aFps = 0.0f;
+    fCount = 0;
+  }
   firstCheck = true;
 }
 

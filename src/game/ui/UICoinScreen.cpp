@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "engine/random/Random.h"
 #include "engine/tween/Tween.h"
@@ -37,6 +38,11 @@ void UICoinScreen::GetMoneyAnimation() {
           if (self) self->CoinArrived();
         });
   }
+}
+
+void UICoinScreen::ShowBalance() {
+  const GameManager* gm = GameManager::Instance();
+  if (gm && playerCoin) playerCoin->SetText(std::to_string(gm->Money()));
 }
 
 void UICoinScreen::CoinArrived() {

@@ -6,8 +6,10 @@
 // each scatters by a random offset for 0.2 s and then flies to coinObj, coin k arriving
 // 0.6 + 0.1 × k s after the start. The first five arrivals add `temp` to the balance and the
 // sixth sets it to `tempTotalCoin`, so the credit is exact although `temp` is rounded down.
-// Each arrival plays the coin sound, vibrates for 25 ms and calls ShowBalance. The screens set
-// `temp` and `tempTotalCoin` (with the rules below) before they start the flight.
+// Each arrival plays the coin sound, vibrates for 25 ms and shows the balance in playerCoin.
+// The screens set `temp` and `tempTotalCoin` (with the rules below) before they start the flight,
+// and show the balance as soon as they open, so the coin never stands there without its number
+// (or with the number of an earlier visit).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace game {
 
@@ -26,6 +29,7 @@ class UICoinScreen : public engine::Component {
   int32_t tempTotalCoin = 0;  // the balance to set when the sixth coin arrives
   std::vector<engine::Ref<engine::ui::RectTransform>> getCoin;  // the six coins
   engine::Ref<engine::SceneObject> coinObj;                     // the balance icon they reach
+  engine::Ref<engine::ui::Text> playerCoin;  // the balance, next to coinObj; may be left out
 
   static constexpr int kCoinCount = 6;
   static constexpr int kScatterX = 80;   // canvas pixels, each way
@@ -45,7 +49,7 @@ class UICoinScreen : public engine::Component {
   static int32_t TotalAfter(int32_t balance, int32_t reward);
 
  protected:
-  virtual void ShowBalance() {}  // the screen's balance label after each arrival
+  void ShowBalance();  // the current balance in playerCoin
 
  private:
   void CoinArrived();
@@ -59,7 +63,8 @@ engine::ComponentBuilder<T>& AddCoinFields(engine::ComponentBuilder<T>& r) {
   return r.template Field<int32_t>("temp", &T::temp)
       .template Field<int32_t>("tempTotalCoin", &T::tempTotalCoin)
       .template Field<std::vector<engine::Ref<engine::ui::RectTransform>>>("getCoin", &T::getCoin)
-      .template Field<engine::Ref<engine::SceneObject>>("coinObj", &T::coinObj);
+      .template Field<engine::Ref<engine::SceneObject>>("coinObj", &T::coinObj)
+      .template Field<engine::Ref<engine::ui::Text>>("playerCoin", &T::playerCoin);
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/resources/ComponentRegistry.h"
+#include "game/battle/LevelController.h"
 #include "game/core/GameManager.h"
 #include "game/ui/UIFeedback.h"
 #include "game/ui/UIManager.h"
@@ -13,7 +14,8 @@ LANEFALL_COMPONENT(UIGameplay, r.Field("home", &UIGameplay::home)
                                    .Field("pause", &UIGameplay::pause)
                                    .Field("fill", &UIGameplay::fill)
                                    .Field("score", &UIGameplay::score)
-                                   .Field("outOfMana", &UIGameplay::outOfMana));
+                                   .Field("outOfMana", &UIGameplay::outOfMana)
+                                   .Field("controls", &UIGameplay::controls));
 
 void UIGameplay::OnFirstFrame() {
   if (home) home->onClick.AddListener([this] { Home(); });
@@ -23,6 +25,18 @@ void UIGameplay::OnFirstFrame() {
 void UIGameplay::EnableUI() {
   if (score) score->SetText("0");
   if (fill) fill->SetFillAmount(1.0f);
+  ShowControls(true);
+}
+
+bool UIGameplay::LevelDecided() {
+  const GameManager* gm = GameManager::Instance();
+  return gm && gm->levelController && gm->levelController->decided;
+}
+
+void UIGameplay::ShowControls(bool shown) {
+  for (const auto& control : controls) {
+    if (control && control->activeSelf() != shown) control->SetActive(shown);
+  }
 }
 
 void UIGameplay::UpdateUI() {
@@ -31,12 +45,14 @@ void UIGameplay::UpdateUI() {
 }
 
 void UIGameplay::OnFrame() {
+  if (LevelDecided()) ShowControls(false);
   const GameManager* gm = GameManager::Instance();
   if (gm == nullptr || !gm->IsGameplay || !fill || gm->totalSpawn <= 0.0f) return;
   fill->SetFillAmount(gm->CurrSpawn / gm->totalSpawn);
 }
 
 void UIGameplay::Home() {
+  if (LevelDecided()) return;  // the result screen is on its way, with the reward
   UIFeedback::Press();
   if (UIManager* ui = UIManager::Instance()) ui->StartTransition(0.0f, true);
 }

@@ -2,10 +2,20 @@
 // buttons (SpawnCharacter on each), home (abandon the level) and pause.
 //
 // The energy bar follows the energy only while play is on; EnableUI (entering the in-game
-// state) sets the score to "0" and the bar full. The out-of-energy indicator is an object of
-// this screen that a tower shows when a spawn finds no energy; it hides itself at the end of
-// its animation (UIOutOfMana).
+// state) sets the score to "0", the bar full and shows the controls. The out-of-energy
+// indicator is an object of this screen that a tower shows when a spawn finds no energy; it
+// hides itself at the end of its animation (UIOutOfMana).
+//
+// Once the level is decided (a base has fallen), the controls hide for the seconds before the
+// result screen, so the field shows the end of the battle, and Home does nothing: the outcome
+// and its reward stand.
+//
+// Content fields: "home", "pause", "fill", "score", "outOfMana", and
+//   "controls"  [{"ref": path}, ...]: the objects hidden once the level is decided (the lane
+//               buttons, the energy bar, home and pause)
 #pragma once
+
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -22,14 +32,19 @@ class UIGameplay : public engine::Component {
   engine::Ref<engine::ui::Image> fill;    // the spawn energy
   engine::Ref<engine::ui::Text> score;
   engine::Ref<engine::SceneObject> outOfMana;
+  std::vector<engine::Ref<engine::SceneObject>> controls;  // hidden once the level is decided
 
   void EnableUI();
   void UpdateUI();  // the score, after it changed
-  void Home();
+  void Home();      // abandons the level, unless it is already decided
   void Pause();
 
   void OnFirstFrame() override;
   void OnFrame() override;
+
+ private:
+  static bool LevelDecided();
+  void ShowControls(bool shown);
 };
 
 }  // namespace game

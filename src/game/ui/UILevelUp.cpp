@@ -42,6 +42,7 @@ void UILevelUp::EnableUI() {
   tempReward = Reward();
   gm->SetPlayerLevel(UICoinScreen::TotalAfter(gm->PlayerLevel(), 1));
   if (level) level->SetText(std::to_string(gm->PlayerLevel()));
+  ShowBalance();
 }
 
 void UILevelUp::Claim() {
@@ -50,6 +51,7 @@ void UILevelUp::Claim() {
   if (gm == nullptr || ui == nullptr) return;
   tempTotalCoin = TotalAfter(gm->Money(), tempReward);
   gm->SetMoney(tempTotalCoin);
+  ShowBalance();
   // The transition shows the input blocker, so a second press cannot pay the reward twice.
   ui->StartTransition(0.0f, true);
 }

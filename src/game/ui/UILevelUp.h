@@ -3,7 +3,8 @@
 // Showing it resets the experience to 0 (what lies beyond the requirement is dropped), raises
 // the player level and shows the level reward of the level before the raise: 1500 × L + 500 up
 // to level 9, then 500 × L + 9500. Claim credits the reward at once and starts the fade
-// transition, which ends on the menu. The screen's coins are not flown by the claim.
+// transition, which ends on the menu. The screen's coins are not flown by the claim. The
+// balance shows from the moment the screen opens and takes the reward with the claim.
 #pragma once
 
 #include <cstdint>

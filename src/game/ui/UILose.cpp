@@ -8,10 +8,8 @@
 
 namespace game {
 
-LANEFALL_COMPONENT(UILose, AddCoinFields(r)
-                               .Field("reward", &UILose::reward)
-                               .Field("playerCoin", &UILose::playerCoin)
-                               .Field("cont", &UILose::cont));
+LANEFALL_COMPONENT(UILose,
+                   AddCoinFields(r).Field("reward", &UILose::reward).Field("cont", &UILose::cont));
 
 namespace {
 constexpr float kTransitionDelay = 1.0f;  // real seconds from the start of the coins
@@ -47,11 +45,6 @@ void UILose::Continue() {
 
 void UILose::Retry() {
   UIFeedback::Press();
-}
-
-void UILose::ShowBalance() {
-  GameManager* gm = GameManager::Instance();
-  if (gm && playerCoin) playerCoin->SetText(std::to_string(gm->Money()));
 }
 
 }  // namespace game

@@ -14,8 +14,7 @@ namespace game {
 
 class UILose : public UICoinScreen {
  public:
-  engine::Ref<engine::ui::Text> reward;      // the consolation reward
-  engine::Ref<engine::ui::Text> playerCoin;  // the balance, as coins arrive
+  engine::Ref<engine::ui::Text> reward;  // the consolation reward
   engine::Ref<engine::ui::Button> cont;
 
   static constexpr int32_t kConsolation = 50;
@@ -26,9 +25,6 @@ class UILose : public UICoinScreen {
   void Retry();  // a press sound and vibration only; no button is bound to it
 
   void OnFirstFrame() override;
-
- private:
-  void ShowBalance() override;
 };
 
 }  // namespace game

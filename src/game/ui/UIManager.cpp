@@ -303,6 +303,9 @@ void UIManager::CheckEscape() {
   if (!engine::Input::Get().escapePressed()) return;
   // Not before the blocker exists, and never while it shows (a change is pending).
   if (!raycast || raycast->ActiveInHierarchy()) return;
+  // The name entry comes before any screen state: the leave dialog would open under it and its
+  // way back to the menu would leave the entry floating over the game, unanswered.
+  if (inputName && inputName->ActiveInHierarchy()) return;
   switch (currState) {
     case UISTATE::MENU:
       UIFeedback::Vibrate();

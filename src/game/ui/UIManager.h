@@ -15,7 +15,8 @@
 //
 // The escape key (the phone's back button) opens the leave screen from the menu and closes the
 // leave and settings screens; during a battle it opens the pause, and in the pause it resumes,
-// as the pause and resume buttons do. It does nothing while the blocker shows.
+// as the pause and resume buttons do. It does nothing while the blocker shows or the name entry
+// asks for a name.
 //
 // The pause screen: the HUD's pause button, and the app being hidden during play, open it over
 // the running level (OpenPause): time stops until its countdown or its home button.

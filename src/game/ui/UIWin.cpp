@@ -17,7 +17,6 @@
 namespace game {
 
 LANEFALL_COMPONENT(UIWin, AddCoinFields(r)
-                              .Field("playerCoin", &UIWin::playerCoin)
                               .Field("reward", &UIWin::reward)
                               .Field("rewardMultiplier", &UIWin::rewardMultiplier)
                               .Field("score", &UIWin::score)
@@ -64,6 +63,7 @@ void UIWin::EnableUI() {
   }
   if (reward) reward->SetText(std::to_string(money));
   if (score) score->SetText(std::to_string(gm ? gm->TempScore : 0));
+  ShowBalance();
   if (needle) {
     engine::TweenManager::Kill(*needle);
     needle->transform().SetEulerAngles({0.0f, 0.0f, kNeedleStart});
@@ -88,6 +88,9 @@ void UIWin::OnFrame() {
 
 void UIWin::WatchAds() {
   UIFeedback::Press();
+  // The multiplier is the one under the needle at the tap: the needle stops there, so the
+  // video's reward (granted when it closes) pays what the player saw.
+  if (needle) engine::TweenManager::Kill(*needle);
   AdsManager* ads = AdsManager::Instance();
   if (ads == nullptr) return;
   ads->SendAnalytics("button_click", "button_name", "multiply");
@@ -128,11 +131,6 @@ void UIWin::Continue() {
 
 void UIWin::TransitionAfterCoins() {
   if (UIManager* ui = UIManager::Instance()) ui->StartTransition(0.0f, true);
-}
-
-void UIWin::ShowBalance() {
-  if (GameManager* gm = Manager(); gm && playerCoin)
-    playerCoin->SetText(std::to_string(gm->Money()));
 }
 
 }  // namespace game

@@ -1,13 +1,14 @@
 // UIWin: the win screen: the level's reward and score, and a needle swinging over a dial of
 // reward multipliers.
 //
-// The player either continues with the plain reward or watches a rewarded video; when the
-// video grants its reward, the multiplier under the needle at that moment (×2, ×3 or ×4)
-// multiplies it. Either way the reward is paid with the coin flight and the fade transition
-// follows one second later, reloading the level.
+// The player either continues with the plain reward or watches a rewarded video: the tap on
+// the video button stops the needle, and when the video grants its reward the multiplier under
+// the stopped needle (×2, ×3 or ×4), the one the player tapped at, multiplies it. Either way the
+// reward is paid with the coin flight and the fade transition follows one second later,
+// reloading the level. The balance shows from the moment the screen opens.
 //
 // The needle sweeps linearly from +90° to −90° in one second and back, without end, until the
-// reward is granted. The dial of the template matches MultiplierAt: ×4 in the centre (−16° to
+// video button is tapped. The dial of the template matches MultiplierAt: ×4 in the centre (−16° to
 // +18°), ×2 on both sides of it (to +65° and to −63°), ×3 at the outer ends.
 #pragma once
 
@@ -23,7 +24,6 @@ namespace game {
 
 class UIWin : public UICoinScreen {
  public:
-  engine::Ref<engine::ui::Text> playerCoin;        // the balance, as coins arrive
   engine::Ref<engine::ui::Text> reward;            // the plain reward
   engine::Ref<engine::ui::Text> rewardMultiplier;  // the reward × the needle's multiplier
   engine::Ref<engine::ui::Text> score;
@@ -31,10 +31,10 @@ class UIWin : public UICoinScreen {
   engine::Ref<engine::SceneObject> needle;  // turned about the screen's depth axis
 
   void EnableUI();
-  void WatchAds();
+  void WatchAds();  // stops the needle and shows the rewarded video
   void Continue();
   // The success callback of the video started by WatchAds: pays the reward × the multiplier
-  // under the needle now, and stops the needle there.
+  // under the needle, which has stood still since the tap.
   void RewardGranted();
 
   void OnFirstFrame() override;
@@ -53,7 +53,6 @@ class UIWin : public UICoinScreen {
 
  private:
   int CurrentMultiplier() const;
-  void ShowBalance() override;
   static void TransitionAfterCoins();
 };
 

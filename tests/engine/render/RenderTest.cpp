@@ -183,6 +183,26 @@ TEST_F(RenderTest, ClippedCommandsStayInsideTheClip) {
   EXPECT_NE(PixelAt(image, 250, 150), glm::ivec3(255, 255, 0));
 }
 
+// A bar 300 long and 20 wide turned 45° about its left end: it lies along the diagonal, and
+// the corner of the square it spans stays empty.
+TEST_F(RenderTest, ATurnedRectangleLiesAlongItsTurn) {
+  Frames(1);
+  UiPainter& ui = UiPainter::Get();
+  ui.FillRect({0, 0, 540, 960}, Rgb(0x000000));
+  ui.PushTurn(45.0f, {100, 300});
+  ui.FillRect({100, 290, 300, 20}, Rgb(0x00FF00));
+  ui.PopTurn();
+  ui.FillRect({0, 800, 20, 20}, Rgb(0x0000FF));  // after the turn: upright again
+  const Image image = Render();
+  for (float along : {40.0f, 150.0f, 260.0f}) {
+    const int x = static_cast<int>(100 + along * 0.7071f),
+              y = static_cast<int>(300 + along * 0.7071f);
+    EXPECT_EQ(PixelAt(image, x, y), glm::ivec3(0, 255, 0)) << along;
+  }
+  EXPECT_EQ(PixelAt(image, 300, 320), glm::ivec3(0, 0, 0));  // where the upright bar would be
+  EXPECT_EQ(PixelAt(image, 10, 810), glm::ivec3(0, 0, 255));
+}
+
 TEST_F(RenderTest, TextDrawsGlyphPixelsAtTheBaseline) {
   Frames(1);
   UiPainter& ui = UiPainter::Get();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "UiFixture.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/ui/Button.h"
@@ -91,6 +93,49 @@ TEST_F(CanvasTest, DrawsInSiblingOrderWithGroupsAndDimmedButtons) {
   Frames(1);
   EXPECT_EQ(painter.commands,
             (std::vector<std::string>{"fill a=50", "text Play @36", "fill a=50"}));
+}
+
+// A needle of 20 × 200 standing on its foot (pivot at the bottom centre) in the middle of the
+// screen, turned about the depth axis: it is recorded upright and turned about the foot, the
+// other way round on the screen (y down) from the scene's turn (y up).
+TEST_F(CanvasTest, ATurnedImageIsDrawnUprightInsideATurnAboutItsPivot) {
+  SceneObject* needle = ImagePanel("Needle", {0, 0}, {20, 200});
+  needle->GetComponent<RectTransform>()->pivot = {0.5f, 0.0f};
+  ImagePanel("Tip", {0, 80}, {20, 40}, needle);  // 180 above the foot, turning with the needle
+  const struct {
+    float z;
+    std::vector<std::string> commands;
+  } cases[] = {
+      {0.0f, {"fill a=100", "fill a=100"}},
+      {30.0f, {"turn -30", "fill a=100", "unturn", "turn -30", "fill a=100", "unturn"}},
+      {-90.0f, {"turn 90", "fill a=100", "unturn", "turn 90", "fill a=100", "unturn"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.z);
+    needle->transform().SetEulerAngles({0, 0, c.z});
+    painter.commands.clear();
+    painter.rects.clear();
+    painter.pivots.clear();
+    Frames(1);
+    EXPECT_EQ(painter.commands, c.commands);
+    ASSERT_EQ(painter.rects.size(), 2u);
+    const Rect& upright = painter.rects[0];
+    EXPECT_NEAR(upright.x, 530.0f, 1e-3f);
+    EXPECT_NEAR(upright.y, 760.0f, 1e-3f);
+    EXPECT_NEAR(upright.width, 20.0f, 1e-3f);
+    EXPECT_NEAR(upright.height, 200.0f, 1e-3f);
+    if (c.z == 0.0f) continue;
+    ASSERT_EQ(painter.pivots.size(), 2u);
+    EXPECT_NEAR(painter.pivots[0].x, 540.0f, 1e-3f);  // the foot stays where it stands
+    EXPECT_NEAR(painter.pivots[0].y, 960.0f, 1e-3f);
+    // The tip turns about its own centre, which the parent's turn has carried along.
+    const glm::vec2 carried(540.0f - 180.0f * std::sin(glm::radians(c.z)),
+                            960.0f - 180.0f * std::cos(glm::radians(c.z)));
+    EXPECT_NEAR(painter.pivots[1].x, carried.x, 1e-2f);
+    EXPECT_NEAR(painter.pivots[1].y, carried.y, 1e-2f);
+    EXPECT_NEAR(painter.rects[1].width, 20.0f, 1e-3f);
+    EXPECT_NEAR(painter.rects[1].height, 40.0f, 1e-3f);
+  }
 }
 
 TEST_F(CanvasTest, WorldCanvasDrawsInsideAPanel) {

@@ -1,6 +1,7 @@
 // A clean engine with a recording painter, a 1080×1920 screen and helpers to build UI trees.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ class FakePainter : public engine::UiPainter {
  public:
   std::vector<std::string> commands;
   std::vector<engine::Rect> rects;  // of FillRect and DrawSprite, in order
+  std::vector<glm::vec2> pivots;    // of PushTurn, in order
   FakeFont font;
 
   const engine::Font& DefaultFont() const override { return font; }
@@ -56,6 +58,11 @@ class FakePainter : public engine::UiPainter {
   }
   void PushClip(const engine::Rect&) override { commands.push_back("clip"); }
   void PopClip() override { commands.push_back("unclip"); }
+  void PushTurn(float degrees, glm::vec2 pivot) override {
+    commands.push_back("turn " + std::to_string(static_cast<int>(std::lround(degrees))));
+    pivots.push_back(pivot);
+  }
+  void PopTurn() override { commands.push_back("unturn"); }
   void BeginWorldPanel(const glm::mat4&) override { commands.push_back("panel"); }
   void EndWorldPanel() override { commands.push_back("end panel"); }
 };

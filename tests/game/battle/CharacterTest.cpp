@@ -100,6 +100,49 @@ TEST_F(CharacterTest, MeetingAnEnemyTradesBothAndScores) {
   EXPECT_EQ(Effects(), (std::vector<std::string>{"Hit", "HitEnemy"}));
 }
 
+// One unit, one trade: a unit used up in a step trades with no second enemy, and an enemy
+// already traded (or spent on a tower) in that step is not traded again.
+TEST_F(CharacterTest, TwoUnitsMeetingOneEnemyTradeOnce) {
+  Spawn({0.5f, 0.0f, 0.0f});
+  Spawn({0.5f, 0.0f, 0.01f});
+  Enemy* enemy = SpawnEnemy({-0.5f, 0.0f, 0.0f});
+  engine::Ref<Enemy> theirs(enemy);
+  Frames(2);
+  MoveTo(*enemy, {0.5f, 0.0f, 0.005f});  // onto both units at once
+  Frames(2);
+  EXPECT_FALSE(theirs);
+  EXPECT_EQ(CountLive<Character>(), 1);
+  EXPECT_EQ(gm->TempScore, 10);
+  EXPECT_EQ(hud->score->text, "10");
+}
+
+TEST_F(CharacterTest, OneUnitMeetingTwoEnemiesTradesOnce) {
+  Character* unit = Spawn({-0.5f, 0.0f, 0.0f});
+  engine::Ref<Character> ours(unit);
+  SpawnEnemy({0.5f, 0.0f, 0.0f});
+  SpawnEnemy({0.5f, 0.0f, 0.01f});
+  Frames(2);
+  MoveTo(*unit, {0.5f, 0.0f, 0.005f});
+  Frames(2);
+  EXPECT_FALSE(ours);
+  EXPECT_EQ(CountLive<Enemy>(), 1);
+  EXPECT_EQ(gm->TempScore, 10);
+}
+
+TEST_F(CharacterTest, AnEnemySpentOnATowerInTheSameStepIsNotTradedToo) {
+  game::Tower* tower = AddTower(game::TOWER::MID, {0.0f, 0.0f, -3.3f});
+  Frames(1);
+  const float full = tower->health;
+  Spawn({0.1f, 0.0f, -3.3f});
+  Enemy* enemy = SpawnEnemy({0.1f, 0.0f, -2.0f});
+  Frames(2);
+  MoveTo(*enemy, {0.1f, 0.0f, -3.3f});  // onto the tower and the unit in one step
+  Frames(2);
+  const int towerHits = tower->health < full ? 1 : 0;
+  const int trades = gm->TempScore / 10;
+  EXPECT_EQ(towerHits + trades, 1);
+}
+
 TEST_F(CharacterTest, AnEnemyTowerTakesTenAndUsesTheUnitUp) {
   game::EnemyTower* tower = AddEnemyTower("EnemyTower", {0.0f, 0.0f, 1.8f});
   Frames(1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BattleFixture.h"
+#include "game/battle/Character.h"
 #include "game/battle/Enemy.h"
 #include "game/battle/Hero.h"
 
@@ -67,6 +68,23 @@ TEST_F(HeroTest, ALevelOneHeroFallsToItsThirdEnemy) {
   EXPECT_FALSE(Meet(*hero));
   EXPECT_FALSE(ref);
   EXPECT_EQ(gm->TempScore, 0);  // heroes win no score
+}
+
+TEST_F(HeroTest, AnEnemyAlreadyTradedInTheSameStepCostsItNoHealth) {
+  Hero* hero = Spawn({0.5f, 0.0f, 0.0f});
+  engine::Ref<Hero> ref(hero);
+  game::Character* unit = Place<game::Character>("Prefabs/Test/Unit", {0.5f, 0.0f, 0.01f});
+  unit->ActiveCharacter(*unit, 0);
+  Enemy* enemy = Place<Enemy>("Prefabs/Test/Enemy", {-0.5f, 0.0f, 0.0f});
+  enemy->ActiveCharacter(*enemy, 0);
+  Frames(2);
+  MoveTo(*enemy, {0.5f, 0.0f, 0.005f});  // onto the hero and the unit at once
+  Frames(2);
+  // Either the hero fought it or the unit traded it, never both.
+  const int fights = hero->health < 30.0f ? 1 : 0;
+  const int trades = gm->TempScore / 10;
+  EXPECT_EQ(fights + trades, 1);
+  EXPECT_TRUE(ref);
 }
 
 TEST_F(HeroTest, AnEnemyTowerTakes25WhateverTheHealth) {

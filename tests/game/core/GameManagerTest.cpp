@@ -515,6 +515,23 @@ TEST_F(GameManagerTest, ASecondFinishIsIgnoredWhateverItsOutcome) {
   EXPECT_EQ(manager->PlayerExp(), 10);
 }
 
+// A finish belongs to its level: a level load during the delay (the level abandoned) ends it,
+// so no result screen opens over the next level or the menu, and the level does not advance.
+TEST_F(GameManagerTest, ALevelLoadEndsAFinishStillWaiting) {
+  GameManager* manager = StartGame();
+  for (const bool win : {true, false}) {
+    SCOPED_TRACE(win ? "won" : "lost");
+    manager->IsGameplay = true;
+    manager->FinishGame(win);
+    Seconds(1.0f);
+    manager->StartRoutine(manager->LoadLevel(false));
+    Seconds(6.0f);
+    EXPECT_EQ(ui->currState, UISTATE::MENU);
+    EXPECT_EQ(manager->Level(), 1);
+    EXPECT_FALSE(manager->levelController->decided);  // the new level is open again
+  }
+}
+
 TEST_F(GameManagerTest, AFinishOutsidePlayDoesNothing) {
   GameManager* manager = StartGame();
   manager->TempExp = 10;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/glm.hpp>
 
 #include "PresentationFixture.h"
@@ -128,6 +129,35 @@ TEST_F(CameraMovementTest, GameAndLosePosesStopTheCamerasShake) {
   game::CameraShake::Shake(game::CameraShake::kTowerDuration, game::CameraShake::kTowerStrength);
   rig->CameraWin();  // the rig's tweens only
   EXPECT_EQ(TweenManager::CountFor(cam->object()), 2);
+}
+
+// However a shake is cut short (a second shake, a pose that stops the camera's tweens), the
+// camera ends where it rests on the rig.
+TEST_F(CameraMovementTest, AnInterruptedShakeLeavesTheCameraAtRest) {
+  const glm::vec3 rest{0.0f, 0.3f, -0.2f};
+  const struct {
+    const char* name;
+    std::function<void(CameraMovement&)> interrupt;
+  } cases[] = {
+      {"a second shake",
+       [](CameraMovement&) {
+         game::CameraShake::Shake(game::CameraShake::kTowerDuration,
+                                  game::CameraShake::kTowerStrength);
+       }},
+      {"the game pose", [](CameraMovement& r) { r.CameraGame(); }},
+      {"the lose pose", [](CameraMovement& r) { r.CameraLose(); }},
+      {"the win pose", [](CameraMovement& r) { r.CameraWin(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    cam->transform().SetLocalPosition(rest);
+    game::CameraShake::Shake(game::CameraShake::kBaseDuration, game::CameraShake::kBaseStrength);
+    Frames(5);
+    ASSERT_GT(glm::length(cam->transform().localPosition() - rest), 1e-3f);  // mid-shake
+    c.interrupt(*rig);
+    Seconds(1.1f);
+    ExpectNear(cam->transform().localPosition(), rest);
+  }
 }
 
 struct ShakeCase {

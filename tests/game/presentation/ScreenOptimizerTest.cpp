@@ -72,7 +72,7 @@ TEST_F(ScreenOptimizerTest, TheStartSizeIsRecordedAndShown) {
   EXPECT_EQ(optimizer->fpsText->GetText(), "FPS: " + std::to_string(Up(optimizer->fps)));
 }
 
-TEST_F(ScreenOptimizerTest, ACheckSamplesTwiceAFrameAndDecidesAfterThreeSecondsOfItsClock) {
+TEST_F(ScreenOptimizerTest, ACheckSamplesEachFrameAndDecidesAfterThreeSecondsOfItsClock) {
   WithTexts();
   optimizer->CheckFPS();
   int frames = 0;
@@ -82,9 +82,9 @@ TEST_F(ScreenOptimizerTest, ACheckSamplesTwiceAFrameAndDecidesAfterThreeSecondsO
   }
   ASSERT_TRUE(optimizer->scrn);
   EXPECT_FALSE(optimizer->checkFPS);
-  // t grows twice a frame: 3 s after 1.5 s (give or take a float's rounding).
-  EXPECT_GE(frames, 30);
-  EXPECT_LE(frames, 31);
+  // 3 s of frames at 20 per second (give or take a float's rounding).
+  EXPECT_GE(frames, 60);
+  EXPECT_LE(frames, 61);
   EXPECT_EQ(optimizer->fCount, frames);
   const float scale = ScreenOptimizer::ScaleFor(optimizer->fps);
   EXPECT_LT(scale, 1.0f);
@@ -97,14 +97,23 @@ TEST_F(ScreenOptimizerTest, ACheckSamplesTwiceAFrameAndDecidesAfterThreeSecondsO
   EXPECT_NEAR(average, optimizer->aFps / optimizer->fCount, 1e-3f);
 }
 
-TEST_F(ScreenOptimizerTest, ACheckStartedAfterThreeSecondsDecidesInItsFirstFrame) {
-  Frames(240);  // four seconds at 60 frames per second
-  optimizer->CheckFPS();
-  Frames(1);
-  EXPECT_TRUE(optimizer->scrn);
-  EXPECT_EQ(optimizer->fCount, 1);
-  EXPECT_EQ(Screen::width(), 540);  // 60 frames per second keeps the full size
-  EXPECT_EQ(Screen::height(), 960);
+// The first battle comes long after the start: the check still measures its first 3 s, and
+// the rate it decides on is the battle's (here a slow one), not the menu's.
+TEST_F(ScreenOptimizerTest, ACheckStartedLateMeasuresThreeSecondsOfItsOwn) {
+  Frames(600);  // ten seconds of menu at 60 frames per second
+  gm->IsGameplay = true;
+  int frames = 0;
+  while (!optimizer->scrn && frames < 400) {
+    Frames(1, 1.0f / 15.0f);  // the battle runs at 15 frames per second
+    ++frames;
+  }
+  ASSERT_TRUE(optimizer->scrn);
+  EXPECT_GE(frames, 45);
+  EXPECT_LE(frames, 46);
+  EXPECT_EQ(optimizer->fCount, frames);
+  EXPECT_NEAR(optimizer->fps, 15.0f, 0.5f);
+  EXPECT_EQ(Screen::width(), Up(540 * ScreenOptimizer::ScaleFor(optimizer->fps)));
+  EXPECT_LE(Screen::width(), 540 * 16 / 30);  // about half the size at 15 frames per second
 }
 
 TEST_F(ScreenOptimizerTest, ASecondCheckNeverStarts) {
@@ -127,7 +136,7 @@ TEST_F(ScreenOptimizerTest, TheFirstBattleOfTheRunStartsTheCheck) {
   Frames(1);
   EXPECT_TRUE(optimizer->firstCheck);
   EXPECT_TRUE(optimizer->checkFPS);
-  EXPECT_TRUE(FramesUntil([&] { return optimizer->scrn; }, 120));
+  EXPECT_TRUE(FramesUntil([&] { return optimizer->scrn; }, 200));  // three seconds of play
 }
 
 TEST_F(ScreenOptimizerTest, TheFixedLevelsScaleTheRecordedSizeAndLeaveTheCounters) {

@@ -196,6 +196,31 @@ TEST_F(ScreensEndToEndTest, EscapeOpensAndClosesTheLeaveScreenAndWaitsForTheBloc
   }
 }
 
+// The name entry asks before anything else: the leave dialog would open under it, and its way
+// back to the menu would leave the entry floating over the game.
+TEST_F(ScreensEndToEndTest, EscapeDoesNothingWhileTheNameEntryAsks) {
+  const ScriptRun run = Play(
+      "wait 5\n"
+      "key escape\n"
+      "wait 0.6\n"
+      "state\n"
+      "tap InputName.inputField\n"
+      "type Ann\n"
+      "tap InputName.accept\n"
+      "wait 1\n"
+      "state\n"
+      "quit\n");
+  const std::vector<Json> states = run.States();
+  ASSERT_EQ(states.size(), 2u) << run.log;
+  EXPECT_EQ(states[0]["currState"], "MENU");
+  EXPECT_TRUE(Shows(states[0], "InputName"));
+  EXPECT_FALSE(Shows(states[0], "Leave"));
+  EXPECT_FALSE(Shows(states[0], "MainMenu"));
+  EXPECT_TRUE(Shows(states[1], "MainMenu"));
+  EXPECT_FALSE(Shows(states[1], "InputName"));
+  EXPECT_EQ(states[1]["gm"]["PlayerName"], "Ann");
+}
+
 TEST_F(ScreensEndToEndTest, PlayLeadsThroughThePreparationAndTheCountdownToTheTutorial) {
   const ScriptRun run = Play(std::string(kFirstStart) +
                              "tap MainMenu.play\n"
@@ -291,6 +316,64 @@ TEST_F(ScreensEndToEndTest, AWinPaysItsRewardWithSixCoinsAndFadesBackToTheMenu) 
   EXPECT_FALSE(Shows(states[3], "Win"));
   EXPECT_FALSE(Shows(states[3], "Transition"));
   EXPECT_EQ(states[3]["blocker"], false);
+}
+
+// Between the fall of the enemy base and the win screen the level is decided: Home does
+// nothing, and the win screen comes with its reward and the balance already shown.
+TEST_F(ScreensEndToEndTest, HomeDuringTheFinishDelayKeepsTheWinAndItsReward) {
+  const ScriptRun run = Play(ToPlay() +
+                             "hold lane1 15\n"  // the base falls a few seconds before the end
+                             "state\n"
+                             "tap Gameplay.home\n"
+                             "wait 4\n"
+                             "state\n"
+                             "text Win.playerCoin\n"
+                             "tap Win.cont\n"
+                             "wait 1.2\n"
+                             "state\n"
+                             "quit\n");
+  const std::vector<Json> states = run.States();
+  ASSERT_EQ(states.size(), 3u) << run.log;
+  ASSERT_EQ(states[0]["gm"]["IsGameplay"], false);  // decided, the win screen still to come
+  ASSERT_EQ(states[0]["currState"], "INGAME");
+  const Json& won = states[1];
+  EXPECT_EQ(won["currState"], "WIN");
+  EXPECT_TRUE(Shows(won, "Win"));
+  EXPECT_FALSE(Shows(won, "MainMenu"));
+  EXPECT_FALSE(Shows(won, "Transition"));
+  EXPECT_EQ(won["gm"]["Level"], 2);
+  EXPECT_GT(won["gm"]["TempScore"], 0);
+  const int reward = won["gm"]["TempMoney"];
+  EXPECT_GT(reward, 0);
+  EXPECT_EQ(run.lines.at(2)["text"], "100");  // the balance from the moment the screen opens
+  EXPECT_EQ(states[2]["gm"]["Money"], 100 + reward);
+}
+
+// The tap on the video button stops the needle: the video pays the multiplier the player saw
+// when tapping, however long the video plays.
+TEST_F(ScreensEndToEndTest, TheVideoPaysTheMultiplierUnderTheNeedleAtTheTap) {
+  const ScriptRun run = Play(ToPlay() + kWinFirstLevel +
+                             "wait 0.3\n"
+                             "state\n"
+                             "tap Win.watchAds\n"
+                             "frames 1\n"
+                             "text Win.rewardMultiplier\n"
+                             "wait 5.7\n"
+                             "ad close\n"
+                             "wait 1.5\n"
+                             "state\n"
+                             "quit\n");
+  const std::vector<Json> states = run.States();
+  ASSERT_EQ(states.size(), 2u) << run.log;
+  ASSERT_EQ(states[0]["currState"], "WIN");
+  const int reward = states[0]["gm"]["TempMoney"];
+  const int balance = states[0]["gm"]["Money"];
+  const std::string shown = run.lines.at(1)["text"];
+  const int multiplied = std::stoi(shown.substr(shown.rfind(' ') + 1));
+  ASSERT_GT(reward, 0);
+  EXPECT_EQ(multiplied % reward, 0) << shown;
+  EXPECT_EQ(states[1]["gm"]["Money"], balance + multiplied);
+  EXPECT_TRUE(run.Errors().empty());
 }
 
 TEST_F(ScreensEndToEndTest, AWinThatFillsTheExperienceBarEndsOnTheLevelUpScreen) {

@@ -23,6 +23,7 @@ class UILevelUpTest : public ui_screens_test::ScreenFixture {
     levelUp->level = Label("Level", screen);
     levelUp->reward = Label("Reward", screen);
     levelUp->claim = MakeButton("Claim", {0, -400}, screen);
+    levelUp->playerCoin = Label("Balance", screen);
     Frames(1);
   }
   UILevelUp* levelUp = nullptr;
@@ -40,6 +41,17 @@ TEST_F(UILevelUpTest, ShowingRaisesTheLevelAndClaimingPaysTheRewardOfTheLevelBef
   EXPECT_EQ(levelUp->tempReward, 14000);
   levelUp->Claim();
   EXPECT_EQ(gm->Money(), 15000);
+}
+
+// The balance next to the coin shows from the moment the screen opens, never the number of an
+// earlier visit, and takes the claimed reward.
+TEST_F(UILevelUpTest, TheBalanceShowsFromTheOpeningAndTakesTheClaim) {
+  levelUp->playerCoin->SetText("540");  // left from the last time the screen showed
+  gm->SetMoney(590);
+  levelUp->EnableUI();
+  EXPECT_EQ(levelUp->playerCoin->text, "590");
+  levelUp->Claim();
+  EXPECT_EQ(levelUp->playerCoin->text, "2590");
 }
 
 }  // namespace

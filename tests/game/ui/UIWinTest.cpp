@@ -70,7 +70,10 @@ class UIWinTest : public ui_screens_test::ScreenFixture {
 TEST_F(UIWinTest, ShowingTheScreenWritesTheRewardAndSwingsTheNeedle) {
   gm->TempMoney = 1500;
   gm->TempScore = 3000;
+  gm->SetMoney(590);
+  win->playerCoin->SetText("540");  // left from the last win
   win->EnableUI();
+  EXPECT_EQ(win->playerCoin->text, "590");  // the balance from the moment the screen opens
   EXPECT_EQ(win->reward->text, "1500");
   EXPECT_EQ(win->score->text, "3000");
   EXPECT_EQ(win->rewardMultiplier->text, UIWin::kMultipliedPrefix + "1.5K");
@@ -101,6 +104,23 @@ TEST_F(UIWinTest, AGrantedRewardIsMultipliedByTheZoneUnderTheStoppedNeedle) {
   Seconds(1.5f);
   EXPECT_EQ(gm->Money(), 2900);
   EXPECT_EQ(win->playerCoin->text, "2900");
+}
+
+// The tap on the video button takes the multiplier: the needle stops there, and the reward
+// granted when the video ends, however long it played, is multiplied by what the tap saw.
+TEST_F(UIWinTest, TheVideoTapStopsTheNeedleAndTheGrantPaysItsMultiplier) {
+  gm->SetMoney(500);
+  gm->TempMoney = 1200;
+  win->EnableUI();
+  Seconds(0.2f);  // the needle near +54°: ×2
+  const float tapped = NeedleZ();
+  ASSERT_EQ(UIWin::MultiplierAt(tapped), 2);
+  win->WatchAds();
+  Seconds(0.5f);  // unstopped, it would be over ×4 by now
+  EXPECT_NEAR(NeedleZ(), tapped, 1e-3f);
+  EXPECT_EQ(win->rewardMultiplier->text, UIWin::kMultipliedPrefix + "2.4K");
+  win->RewardGranted();
+  EXPECT_EQ(win->tempTotalCoin, 500 + 2400);
 }
 
 TEST_F(UIWinTest, ContinuePaysThePlainReward) {
