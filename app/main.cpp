@@ -4,6 +4,7 @@
 // platform, build the main scene "Scenes/Main". Then headless runs go through the automation
 // driver (a script, or a few frames without one; the bot plays with --autoplay), windowed runs
 // loop until the player quits, running a script given with --script between frames.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/SaveLock.h"
 #include "engine/random/Random.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/services/Analytics.h"
@@ -36,6 +38,7 @@ constexpr uint64_t kHeadlessSeed = 0;  // same seed, same script: same run
 constexpr int kUnscriptedFrames = 60;  // headless without a script or the bot: one second
 constexpr int kExitBadCommandLine = 2;
 constexpr int kExitNoDisplay = 2;  // the platform said why on standard error
+constexpr int kExitAlreadyRunning = 2;
 
 // Events are polled in the engine's first phase; EndFrame presents and paces (windowed).
 void RunOneFrame() {
@@ -97,9 +100,21 @@ int RunWindowed(const LaunchOptions& options) {
   return 0;
 }
 
+std::filesystem::path SaveFolder(const LaunchOptions& options) {
+  return options.saveDir.empty() ? engine::Prefs::DefaultFolder() : options.saveDir;
+}
+
+// Takes the save folder for this run. A second copy on the same folder says so and stops
+// before it touches the save: its stale record would overwrite the first copy's progress.
+bool LockSave(const LaunchOptions& options, engine::SaveLock& lock) {
+  const std::filesystem::path folder = SaveFolder(options);
+  if (lock.Acquire(folder) != engine::SaveLock::Result::HeldByOther) return true;
+  engine::SaveLock::TellHeldByOther(folder, /*inAWindow=*/!options.headless);
+  return false;
+}
+
 void OpenSave(const LaunchOptions& options) {
-  engine::Prefs::Get().Open(options.saveDir.empty() ? engine::Prefs::DefaultFolder()
-                                                    : options.saveDir);
+  engine::Prefs::Get().Open(SaveFolder(options));
 }
 
 bool StartPlatform(const LaunchOptions& options) {
@@ -143,7 +158,13 @@ int main(int argc, char** argv) {
     std::cout << engine::CommandLine::Usage();
     return 0;
   }
+  if (const std::string error = engine::CommandLine::CheckPaths(options); !error.empty()) {
+    std::cerr << "lanefall: " << error << "\n";
+    return kExitBadCommandLine;
+  }
   LaunchOptions::SetCurrent(options);
+  engine::SaveLock saveLock;  // held until the process ends
+  if (!LockSave(options, saveLock)) return kExitAlreadyRunning;
 
   if (options.analytics) {
     // Prints what the analytics service stored in the save, one JSON object a line.

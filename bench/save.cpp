@@ -2,6 +2,10 @@
 // commit in WAL mode with synchronous=FULL) against the usual file recipe, write a temporary
 // file, fsync it and rename it over the old one. Both write the same text to the same disk;
 // the comparison is the median time of one save.
+//
+// action_save: one purchase (the price off the balance and the upgrade one level up) saved as
+// the game saves it, the whole record in one write, against the two commits it replaces (the
+// record saved after the money, then again after the upgrade level). Same store, same run.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -16,6 +20,7 @@
 #include <vector>
 
 #include "engine/prefs/Prefs.h"
+#include "game/core/UserData.h"
 
 namespace {
 
@@ -105,7 +110,44 @@ void BM_Save_TempFsyncRename(benchmark::State& state) {
   fs::remove_all(dir);
 }
 
+// One purchase on the game's own record, `commits` saves of the whole record for it.
+void TimePurchases(benchmark::State& state, const std::string& name, int commits) {
+  const fs::path dir = ScratchDir(commits == 1 ? "action" : "action2");
+  engine::Prefs& prefs = engine::Prefs::Get();
+  if (!prefs.Open(dir)) {
+    state.SkipWithError("cannot open the store");
+    return;
+  }
+  game::UserData record;
+  record.playerName = "Ann";
+  std::vector<double>& samples = Samples()[name];
+  samples.clear();
+  for (auto _ : state) {
+    record.money = 1'000'000;
+    record.upgradeLeft = record.upgradeLeft % 10 + 1;
+    const auto start = Clock::now();
+    record.money -= 2000 * record.upgradeLeft;
+    bool saved = commits == 1 || record.Save();
+    ++record.upgradeLeft;
+    saved = record.Save() && saved;
+    samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    if (!saved) state.SkipWithError("the save failed");
+  }
+  state.counters["median_ms"] = Median(samples);
+  prefs.Close();
+  fs::remove_all(dir);
+}
+
+void BM_ActionSave_OneWrite(benchmark::State& state) {
+  TimePurchases(state, "BM_ActionSave_OneWrite", 1);
+}
+void BM_ActionSave_TwoCommits(benchmark::State& state) {
+  TimePurchases(state, "BM_ActionSave_TwoCommits", 2);
+}
+
 BENCHMARK(BM_Save_Prefs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActionSave_OneWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActionSave_TwoCommits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save_TempFsyncRename)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -114,12 +156,16 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  const double ours = Median(Samples()["BM_Save_Prefs"]);
-  const double baseline = Median(Samples()["BM_Save_TempFsyncRename"]);
   std::fflush(stdout);
-  std::printf(
-      "{\"bench\": \"save\", \"ours\": %.4f, \"baseline\": %.4f, \"unit\": \"ms\", "
-      "\"ratio\": %.4f}\n",
-      ours, baseline, baseline > 0 ? ours / baseline : 0.0);
+  const auto report = [](const char* bench, const char* ours, const char* baseline) {
+    const double x = Median(Samples()[ours]);
+    const double y = Median(Samples()[baseline]);
+    std::printf(
+        "{\"bench\": \"%s\", \"ours\": %.4f, \"baseline\": %.4f, \"unit\": \"ms\", "
+        "\"ratio\": %.4f}\n",
+        bench, x, y, y > 0 ? x / y : 0.0);
+  };
+  report("save", "BM_Save_Prefs", "BM_Save_TempFsyncRename");
+  report("action_save", "BM_ActionSave_OneWrite", "BM_ActionSave_TwoCommits");
   return 0;
 }

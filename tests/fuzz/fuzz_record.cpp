@@ -1,13 +1,15 @@
 // Fuzzes the player record's loader with any stored text.
 //
-// A text either reads as a record, which saves to a text that reads back as the same record,
-// or is refused with a reason; loading it from the store gives that record, or the defaults
-// with the text kept under "_data.corrupt". Nothing else may happen: no crash, no exception,
-// no sanitizer report. The store stays in memory (it is never opened).
+// A text either reads as a record (members of the wrong kind at their defaults), which saves to
+// a text that reads back as the same record, or is refused with a reason; loading it from the
+// store gives that record brought into range, or the defaults, and keeps the text as evidence
+// under "_data.corrupt.<time>" whenever anything of it was dropped. Nothing else may happen: no
+// crash, no exception, no sanitizer report. The store stays in memory (it is never opened).
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
@@ -31,18 +33,18 @@ void CheckParse(const std::optional<UserData>& record, const std::string& reason
   if (!again || again->ToJsonText() != saved) Broken();
 }
 
-void CheckLoad(const std::string& text, const std::optional<UserData>& record) {
+void CheckLoad(const std::string& text, std::optional<UserData> record, bool dropped) {
   engine::Prefs& prefs = engine::Prefs::Get();
-  prefs.DeleteKey(UserData::kCorruptKey);
+  for (const std::string& key : prefs.KeysStartingWith(UserData::kCorruptKey)) prefs.DeleteKey(key);
   prefs.SetString(UserData::kDataKey, text);
   const UserData loaded = UserData::Load();
-  if (text.empty() || record) {
-    const std::string expected = record ? record->ToJsonText() : UserData().ToJsonText();
-    if (loaded.ToJsonText() != expected || prefs.HasKey(UserData::kCorruptKey)) Broken();
-    return;
-  }
-  if (loaded.ToJsonText() != UserData().ToJsonText()) Broken();
-  if (prefs.FindString(UserData::kCorruptKey) != text) Broken();
+  UserData expected = record.value_or(UserData());
+  expected.InRange();
+  if (loaded.ToJsonText() != expected.ToJsonText()) Broken();
+  const std::vector<std::string> kept = prefs.KeysStartingWith(UserData::kCorruptKey);
+  const bool damaged = !text.empty() && (!record || dropped);
+  if (kept.size() != (damaged ? 1u : 0u)) Broken();
+  if (damaged && prefs.FindString(kept[0]) != text) Broken();
 }
 
 }  // namespace
@@ -55,8 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)quiet;
   const std::string text(reinterpret_cast<const char*>(data), size);
   std::string reason;
-  const std::optional<UserData> record = UserData::FromJsonText(text, &reason);
+  std::vector<std::string> dropped;
+  const std::optional<UserData> record = UserData::FromJsonText(text, &reason, &dropped);
   CheckParse(record, reason);
-  CheckLoad(text, record);
+  CheckLoad(text, record, !dropped.empty());
   return 0;
 }

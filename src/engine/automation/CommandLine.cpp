@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -111,7 +112,24 @@ const std::map<std::string, Option>& Options() {
   return options;
 }
 
+bool IsOptionName(const std::string& arg) {
+  return arg.rfind("--", 0) == 0 || Options().count(arg) != 0;
+}
+
 }  // namespace
+
+std::string CommandLine::CheckPaths(const LaunchOptions& options) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (!options.script.empty() && options.script != "-" && fs::is_directory(options.script, error)) {
+    return "--script needs a file or -, and " + options.script + " is a folder";
+  }
+  if (!options.assetsDir.empty() && !fs::is_directory(options.assetsDir, error)) {
+    return "--assets needs a folder, and " + options.assetsDir.string() +
+           (fs::exists(options.assetsDir, error) ? " is not one" : " does not exist");
+  }
+  return "";
+}
 
 CommandLineResult CommandLine::Parse(int argc, const char* const* argv) {
   std::vector<std::string> args;
@@ -138,7 +156,10 @@ CommandLineResult CommandLine::Parse(const std::vector<std::string>& args) {
       result.error = name + " takes no value";
       return result;
     }
-    while (values.size() < wanted && i + 1 < args.size()) values.push_back(args[++i]);
+    // The next option is never taken for a value: "--save-dir --headless" lacks its folder.
+    while (values.size() < wanted && i + 1 < args.size() && !IsOptionName(args[i + 1])) {
+      values.push_back(args[++i]);
+    }
     if (values.size() < wanted || !option->second.apply(result.options, values)) {
       result.error = name + " needs " + option->second.expected;
       return result;

@@ -4,8 +4,10 @@
 //            [--assets DIR] [--window WxH] [--screenshot-every S DIR] [--autoplay]
 //            [--levels N] [--report FILE] [--analytics] [--help]
 //
-// Values follow their option as the next argument or after "=" (--seed=7). An unknown option, a
-// missing value or a value out of range is an error that names the option.
+// Values follow their option as the next argument or after "=" (--seed=7); an option name is
+// never taken as the value of the one before it. An unknown option, a missing value or a value
+// out of range is an error that names the option. CheckPaths then looks at the files named: a
+// script that is a folder, or assets that are no folder, is an error naming the option too.
 #pragma once
 
 #include <string>
@@ -24,7 +26,9 @@ class CommandLine {
  public:
   static CommandLineResult Parse(int argc, const char* const* argv);
   static CommandLineResult Parse(const std::vector<std::string>& args);  // without the program
-  static std::string Usage();                                            // the --help text
+  // The error for a --script or --assets that names the wrong kind of file; empty when none.
+  static std::string CheckPaths(const LaunchOptions& options);
+  static std::string Usage();  // the --help text
 };
 
 }  // namespace engine

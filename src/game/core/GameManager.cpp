@@ -45,7 +45,29 @@ int32_t SaturatingAdd(int32_t a, int32_t b) {
 // --- Persisted properties: change the live record, then save all of it. ---
 
 void GameManager::Save() {
-  userData.Save();
+  if (openActions == 0) userData.Save();
+}
+
+void GameManager::SaveTogether(const std::function<void()>& changes) {
+  ++openActions;
+  changes();
+  --openActions;
+  Save();
+}
+
+void GameManager::EnterName(const std::string& name) {
+  SaveTogether([&] {
+    SetPlayerName(name);
+    SetFirstOpen(false);
+  });
+}
+
+void GameManager::LevelUp(int32_t reward) {
+  SaveTogether([&] {
+    SetPlayerExp(0);
+    SetPlayerLevel(SaturatingAdd(PlayerLevel(), 1));
+    AddMoney(reward);
+  });
 }
 
 void GameManager::SetSound(bool value) {

@@ -1,16 +1,20 @@
 // GameManager: the game's controller service, placed in the main scene.
 //
 // It owns the one live player record and exposes each persisted member as a property pair
-// (Money() / SetMoney(v)); every write saves the whole record at once. It holds the counters of
-// the level being played as public fields, regenerates the spawn energy during play, loads a
-// level's battlefield from its stage template, finishes a level (experience, reward, analytics,
-// then the win or lose screen) and, when created, fits the camera's field of view to the screen.
+// (Money() / SetMoney(v)); every write saves the whole record at once. A player action that
+// changes several members (a purchase, the name entry, a level-up) is saved as one write, so
+// a game killed at any moment keeps the record as it was before the action or after it. It holds
+// the counters of the level being played as public fields, regenerates the spawn energy during
+// play, loads a level's battlefield from its stage template, finishes a level (experience, reward,
+// analytics, then the win or lose screen) and, when created, fits the camera's field of view to the
+// screen.
 //
 // Start-up: the UI manager runs Preload(), which loads the record, writes the skin-bought flags
 // and starts the first level load without waiting for it.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,6 +91,15 @@ class GameManager : public SingletonComponent<GameManager> {
   int32_t PlayerExp() const { return userData.playerExp; }
   void SetPlayerExp(int32_t value);
 
+  // One player action: the setters called by `changes` change the live record, which is then
+  // saved once, whole. Actions may nest; the outermost one saves.
+  void SaveTogether(const std::function<void()>& changes);
+  // The name entry: the name stored and the entry done, in one write.
+  void EnterName(const std::string& name);
+  // The level-up: experience back to 0, the player level one higher and `reward` paid, in one
+  // write.
+  void LevelUp(int32_t reward);
+
   // The start-up routine: 60 frames per second, single touch, no screen sleep; loads the
   // record and the skin flags; starts LoadLevel(false) without waiting; one fixed step.
   engine::Routine Preload();
@@ -126,6 +139,7 @@ class GameManager : public SingletonComponent<GameManager> {
   void FitCamera();
 
   UserData userData;
+  int openActions = 0;  // SaveTogether calls under way: their setters leave the save to them
   engine::RoutineHandle IFinishGame;
 };
 

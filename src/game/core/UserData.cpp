@@ -1,10 +1,15 @@
 #include "game/core/UserData.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/Utf8.h"
+#include "game/ui/UIMenu.h"
 
 namespace game {
 
@@ -12,7 +17,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-// Reads the members of a stored record, remembering the first one of the wrong type.
+// Reads the members of a stored record; one of the wrong type keeps its default and is noted.
 class RecordReader {
  public:
   explicit RecordReader(const Json& json) : json_(json) {}
@@ -62,8 +67,7 @@ class RecordReader {
     out = std::move(entries);
   }
 
-  bool ok() const { return error_.empty(); }
-  const std::string& error() const { return error_; }
+  const std::vector<std::string>& dropped() const { return dropped_; }
 
  private:
   const Json* Find(const char* name) const {
@@ -86,29 +90,49 @@ class RecordReader {
     return true;
   }
   void Fail(const char* name, const char* expected) {
-    if (ok()) error_ = std::string("member \"") + name + "\" is not " + expected;
+    dropped_.push_back(std::string("\"") + name + "\" is not " + expected);
   }
 
   const Json& json_;
-  std::string error_;
+  std::vector<std::string> dropped_;
 };
 
-// The stored text, when "_data" holds one. An integer under the key is no record either.
-std::string ReadStoredText(bool& unreadable) {
-  const engine::Prefs& prefs = engine::Prefs::Get();
-  if (auto text = prefs.FindString(UserData::kDataKey)) return *text;
-  if (auto number = prefs.FindInt(UserData::kDataKey)) {
-    unreadable = true;
-    return std::to_string(*number);
+// Keeps a damaged record under a key of its own and drops the oldest beyond the last few.
+void KeepDamaged(const std::string& text, const std::string& what) {
+  engine::Prefs& prefs = engine::Prefs::Get();
+  // Names sort by age: within one second a counter follows ("...Z-002"), after the newest.
+  const std::string base = UserData::kCorruptKey + "." + engine::Prefs::TimeStamp();
+  std::vector<std::string> kept = prefs.KeysStartingWith(base);
+  std::string key = base;
+  if (!kept.empty()) {
+    const std::string& newest = kept.back();
+    const int count = newest.size() > base.size() ? std::atoi(newest.c_str() + base.size() + 1) : 1;
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "-%03d", count + 1);
+    key += suffix;
   }
-  return "";
+  prefs.SetString(key, text);
+  kept = prefs.KeysStartingWith(UserData::kCorruptKey);
+  const auto excess = static_cast<ptrdiff_t>(kept.size()) - UserData::kKeptDamaged;
+  for (ptrdiff_t i = 0; i < excess; ++i) prefs.DeleteKey(kept[static_cast<size_t>(i)]);
+  engine::Log::Warning("The saved player record is damaged (" + what +
+                       "). Its text is kept under \"" + key + "\".");
 }
 
-void KeepUnreadable(const std::string& text, const std::string& reason) {
-  engine::Prefs::Get().SetString(UserData::kCorruptKey, text);
-  engine::Log::Warning("The saved player record could not be read (" + reason +
-                       "); starting from a new record. The old text is kept under \"" +
-                       UserData::kCorruptKey + "\".");
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : "; ") + part;
+  return text;
+}
+
+int32_t Clamped(const char* name, int32_t value, int32_t low, int32_t high,
+                std::vector<std::string>& changes) {
+  const int32_t clamped = std::clamp(value, low, high);
+  if (clamped != value) {
+    changes.push_back(std::string(name) + " " + std::to_string(value) + " -> " +
+                      std::to_string(clamped));
+  }
+  return clamped;
 }
 
 }  // namespace
@@ -138,7 +162,8 @@ std::string UserData::ToJsonText() const {
   return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::optional<UserData> UserData::FromJsonText(const std::string& text, std::string* reason) {
+std::optional<UserData> UserData::FromJsonText(const std::string& text, std::string* reason,
+                                               std::vector<std::string>* dropped) {
   const Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (json.is_discarded()) {
     if (reason) *reason = "not JSON";
@@ -169,11 +194,26 @@ std::optional<UserData> UserData::FromJsonText(const std::string& text, std::str
   read.Text("playerName", data.playerName);
   read.Int("playerLevel", data.playerLevel);
   read.Int("playerExp", data.playerExp);
-  if (!read.ok()) {
-    if (reason) *reason = read.error();
-    return std::nullopt;
-  }
+  if (dropped) *dropped = read.dropped();
   return data;
+}
+
+std::vector<std::string> UserData::InRange() {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  std::vector<std::string> changes;
+  level = Clamped("level", level, 1, kMax, changes);
+  playerLevel = Clamped("playerLevel", playerLevel, 1, kMax, changes);
+  money = Clamped("money", money, 0, kMax, changes);
+  upgradeLeft = Clamped("upgradeLeft", upgradeLeft, 1, UIMenu::kTowerTopLevel, changes);
+  upgradeMid = Clamped("upgradeMid", upgradeMid, 1, UIMenu::kTowerTopLevel, changes);
+  upgradeRight = Clamped("upgradeRight", upgradeRight, 1, UIMenu::kTowerTopLevel, changes);
+  upgradeHero = Clamped("upgradeHero", upgradeHero, 1, UIMenu::kHeroTopLevel, changes);
+  if (engine::ui::Utf8::Length(playerName) > kNameLimit) {
+    changes.push_back("playerName cut from " + std::to_string(playerName.size()) + " bytes to " +
+                      std::to_string(kNameLimit) + " characters");
+    playerName = engine::ui::Utf8::Prefix(playerName, kNameLimit);
+  }
+  return changes;
 }
 
 bool UserData::Save() const {
@@ -184,17 +224,28 @@ bool UserData::Save() const {
 }
 
 UserData UserData::Load() {
-  bool unreadable = false;
-  const std::string text = ReadStoredText(unreadable);
-  if (unreadable) {
-    KeepUnreadable(text, "it is a number, not a text");
-    return UserData{};
+  const engine::Prefs& prefs = engine::Prefs::Get();
+  UserData data;
+  if (std::optional<std::string> text = prefs.FindString(kDataKey)) {
+    if (text->empty()) return data;
+    std::string reason;
+    std::vector<std::string> dropped;
+    if (std::optional<UserData> read = FromJsonText(*text, &reason, &dropped)) {
+      data = *read;
+      if (!dropped.empty()) KeepDamaged(*text, "defaults taken for " + Joined(dropped));
+    } else {
+      KeepDamaged(*text, reason + "; starting from a new record");
+    }
+  } else if (std::optional<int64_t> number = prefs.FindInt(kDataKey)) {
+    KeepDamaged(std::to_string(*number), "a number, not a text; starting from a new record");
+  } else if (std::optional<std::string> other = prefs.FindOtherKind(kDataKey)) {
+    KeepDamaged(*other, "neither a text nor a number; starting from a new record");
   }
-  if (text.empty()) return UserData{};
-  std::string reason;
-  if (std::optional<UserData> data = FromJsonText(text, &reason)) return *data;
-  KeepUnreadable(text, reason);
-  return UserData{};
+  if (const std::vector<std::string> changes = data.InRange(); !changes.empty()) {
+    engine::Log::Warning("The saved player record held values out of range, brought into it: " +
+                         Joined(changes) + ".");
+  }
+  return data;
 }
 
 void UserData::SaveStar() {

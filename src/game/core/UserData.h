@@ -6,10 +6,16 @@
 //    "tutorialUpgradeHero":true,"firstOpen":true,"saveStar":[],"skinUnlock":[],"skinUsed":0,
 //    "level":1,"money":100,"upgradeLeft":1,"upgradeMid":1,"upgradeRight":1,"upgradeHero":1,
 //    "playerName":"","playerLevel":1,"playerExp":0}
-// Loading takes each member that is present, keeps the default for one that is missing and
-// ignores members it does not know. A text that is not such a record (not JSON, not an object,
-// a member of the wrong type) is unreadable: the record starts from the defaults, the text is
-// kept under "_data.corrupt" and a warning says so.
+// Loading reads member by member: a member that is present sets its field, a missing one keeps
+// its default, an unknown one is ignored, and one of the wrong kind (777.5, a text, a number
+// past 32 bits) takes its default while the others keep their values. A text that is no record
+// at all (not JSON, not an object, a number or a REAL under the key) starts from the defaults.
+// Either way the damaged text is kept as evidence under a key of its own,
+// "_data.corrupt.<UTC time>", the last kKeptDamaged of them, and a warning names what was lost.
+//
+// Values read are then brought into their range (InRange): the next level and the player level
+// from 1, upgrade levels from 1 to the menu's tops, money from 0, the name cut to the name
+// entry's limit. Each change is logged; values in range are kept exactly as stored.
 //
 // The game manager owns the one live record and saves it after every change (write-through).
 #pragma once
@@ -24,7 +30,10 @@ namespace game {
 class UserData {
  public:
   static inline const std::string kDataKey = "_data";
-  static inline const std::string kCorruptKey = "_data.corrupt";  // an unreadable record's text
+  // The prefix of the keys that keep damaged records: "_data.corrupt.20261224T213000Z".
+  static inline const std::string kCorruptKey = "_data.corrupt";
+  static constexpr int kKeptDamaged = 5;    // older evidence is dropped
+  static constexpr size_t kNameLimit = 12;  // characters, as the name entry allows
 
   bool sound = true;                             // sound effects and music not muted
   bool vibrate = true;                           // device vibration on
@@ -53,8 +62,13 @@ class UserData {
   static UserData Load();
 
   std::string ToJsonText() const;
-  // Parses a stored text; none when it is not a valid record (`reason` then says why).
-  static std::optional<UserData> FromJsonText(const std::string& text, std::string* reason);
+  // Parses a stored text member by member; none when it is no JSON object (`reason` then says
+  // why). Members of the wrong kind keep their defaults and are listed in `dropped`.
+  static std::optional<UserData> FromJsonText(const std::string& text, std::string* reason,
+                                              std::vector<std::string>* dropped = nullptr);
+  // Brings every value into its range; returns what changed ("level 0 -> 1"), empty when all
+  // were in range.
+  std::vector<std::string> InRange();
 
   // Reserved per-entry keys "SaveStar<i>" and "SkinUnlock<i>"; the game does not use them.
   static constexpr int kStarCount = 17;

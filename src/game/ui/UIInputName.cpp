@@ -25,8 +25,7 @@ void UIInputName::Accept() {
   object().SetActive(false);
   GameManager* gm = GameManager::Instance();
   if (gm != nullptr) {
-    gm->SetFirstOpen(false);
-    gm->SetPlayerName(name);
+    gm->EnterName(name);
     // Later level loads write it from the saved name themselves.
     const LevelController* level = gm->levelController.get();
     if (level && level->ourBase && level->ourBase->name) {

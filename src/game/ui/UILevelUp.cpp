@@ -36,22 +36,23 @@ void UILevelUp::OnFirstFrame() {
 void UILevelUp::EnableUI() {
   GameManager* gm = GameManager::Instance();
   if (gm == nullptr) return;
-  gm->SetPlayerExp(0);
   UIFeedback::Sound(SFX::WIN);
   if (reward) reward->SetText(SuffixFormat::FormatWithSuffix(Reward()));
   tempReward = Reward();
-  gm->SetPlayerLevel(UICoinScreen::TotalAfter(gm->PlayerLevel(), 1));
+  // The reward is saved with the level it belongs to, in one write: a game stopped on this
+  // screen keeps both. The balance still shows it arriving with the claim.
+  const int32_t before = gm->Money();
+  gm->LevelUp(tempReward);
+  tempTotalCoin = gm->Money();
   if (level) level->SetText(std::to_string(gm->PlayerLevel()));
-  ShowBalance();
+  if (playerCoin) playerCoin->SetText(std::to_string(before));
 }
 
 void UILevelUp::Claim() {
   GameManager* gm = GameManager::Instance();
   UIManager* ui = UIManager::Instance();
   if (gm == nullptr || ui == nullptr) return;
-  tempTotalCoin = TotalAfter(gm->Money(), tempReward);
-  gm->SetMoney(tempTotalCoin);
-  ShowBalance();
+  ShowBalance();  // the reward, saved when the screen opened
   // The transition shows the input blocker, so a second press cannot pay the reward twice.
   ui->StartTransition(0.0f, true);
 }

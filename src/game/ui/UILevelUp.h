@@ -1,10 +1,11 @@
 // UILevelUp: the level-up screen, shown after a level whose experience fills the bar.
 //
 // Showing it resets the experience to 0 (what lies beyond the requirement is dropped), raises
-// the player level and shows the level reward of the level before the raise: 1500 × L + 500 up
-// to level 9, then 500 × L + 9500. Claim credits the reward at once and starts the fade
-// transition, which ends on the menu. The screen's coins are not flown by the claim. The
-// balance shows from the moment the screen opens and takes the reward with the claim.
+// the player level and pays the level reward of the level before the raise: 1500 × L + 500 up
+// to level 9, then 500 × L + 9500. The three are one save, so a game stopped on this screen
+// never keeps the level without its reward. The balance shows from the moment the screen
+// opens, without the reward, and takes it with the claim, which then starts the fade
+// transition to the menu. The screen's coins are not flown by the claim.
 #pragma once
 
 #include <cstdint>

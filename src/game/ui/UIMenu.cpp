@@ -229,9 +229,11 @@ void UIMenu::Buy(const Upgrade& upgrade) {
   if (gm == nullptr) return;
   const int32_t current = (gm->*upgrade.get)();
   if ((gm->*upgrade.freeFlag)()) {
-    // The tutorial's free upgrade: no price, no balance check, no analytics.
-    (gm->*upgrade.clearFreeFlag)(false);
-    (gm->*upgrade.set)(current + 1);
+    // The tutorial's free upgrade: no price, no balance check, no analytics; one save.
+    gm->SaveTogether([&] {
+      (gm->*upgrade.clearFreeFlag)(false);
+      (gm->*upgrade.set)(current + 1);
+    });
     EnableUI();
     UpdateTowers();
     if (upgrade.hero) {
@@ -244,8 +246,10 @@ void UIMenu::Buy(const Upgrade& upgrade) {
   if (AdsManager* ads = AdsManager::Instance()) {
     ads->SendAnalytics("button_click", "button_name", upgrade.buttonName);
   }
-  gm->SetMoney(gm->Money() - price);
-  (gm->*upgrade.set)(current + 1);
+  gm->SaveTogether([&] {  // the price and the upgrade in one save
+    gm->SetMoney(gm->Money() - price);
+    (gm->*upgrade.set)(current + 1);
+  });
   if (!upgrade.hero) UpdateTowers();
   EnableUI();
 }

@@ -1,6 +1,8 @@
 // The command line: every option, both value forms, and the errors that name the option.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/automation/CommandLine.h"
 
 namespace {
@@ -103,6 +105,24 @@ INSTANTIATE_TEST_SUITE_P(
                               "--screenshot-every needs seconds above 0 and a folder"},
                       BadArgs{{"--levels", "0"}, "--levels needs a number of levels above 0"},
                       BadArgs{{"--save-dir="}, "--save-dir needs a folder"},
-                      BadArgs{{"--headless=yes"}, "--headless takes no value"}));
+                      BadArgs{{"--headless=yes"}, "--headless takes no value"},
+                      BadArgs{{"--save-dir", "--headless"}, "--save-dir needs a folder"},
+                      BadArgs{{"--script", "--autoplay"}, "--script needs a file or -"},
+                      BadArgs{{"--screenshot-every", "2", "--headless"},
+                              "--screenshot-every needs seconds above 0 and a folder"}));
+
+TEST(CommandLineTest, AScriptThatIsAFolderOrAssetsThatAreMissingNameTheOption) {
+  const std::filesystem::path here = std::filesystem::temp_directory_path();
+  engine::LaunchOptions options;
+  options.script = here.string();
+  EXPECT_EQ(CommandLine::CheckPaths(options),
+            "--script needs a file or -, and " + here.string() + " is a folder");
+  options.script = "-";
+  options.assetsDir = here / "lanefall-no-such-folder";
+  EXPECT_EQ(CommandLine::CheckPaths(options),
+            "--assets needs a folder, and " + options.assetsDir.string() + " does not exist");
+  options.assetsDir = here;
+  EXPECT_EQ(CommandLine::CheckPaths(options), "");
+}
 
 }  // namespace

@@ -138,6 +138,22 @@ TEST_F(EndToEndTest, ABadCommandLineIsRefusedWithUsage) {
   EXPECT_NE(run.log.find("Usage"), std::string::npos);
 }
 
+TEST_F(EndToEndTest, AnOptionForAValueOrAPathOfTheWrongKindIsRefusedNamingTheOption) {
+  const struct {
+    std::string arguments, message;
+  } cases[] = {
+      {"--save-dir --headless", "--save-dir needs a folder"},
+      {"--headless --script '" + dir_.string() + "'", "--script needs a file or -"},
+      {"--headless --assets /nonexistent",
+       "--assets needs a folder, and /nonexistent does not exist"},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = Run("", c.arguments);
+    EXPECT_EQ(run.status, 2) << c.arguments;
+    EXPECT_NE(run.log.find(c.message), std::string::npos) << c.arguments << "\n" << run.log;
+  }
+}
+
 TEST_F(EndToEndTest, AMissingScriptFileIsAnError) {
   const RunResult run = Run("", "--headless --save-dir '" + (dir_ / "save").string() +
                                     "' --script '" + (dir_ / "none.txt").string() + "'");

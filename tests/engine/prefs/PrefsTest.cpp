@@ -155,9 +155,10 @@ TEST_F(PrefsTest, AFolderThatCannotBeMadeGivesOneErrorAndAStoreInMemory) {
   EXPECT_FALSE(prefs().IsOpen());
   EXPECT_EQ(prefs().RawDatabase(), nullptr);
 
-  // The game keeps running: values live in memory, with no further errors.
-  EXPECT_TRUE(prefs().SetInt("Level", 3));
-  EXPECT_TRUE(prefs().SetString("_data", "{}"));
+  // The game keeps running: values live in memory, each write saying it did not reach a file,
+  // with no further errors.
+  EXPECT_FALSE(prefs().SetInt("Level", 3));
+  EXPECT_FALSE(prefs().SetString("_data", "{}"));
   EXPECT_EQ(prefs().GetInt("Level"), 3);
   EXPECT_EQ(prefs().GetString("_data"), "{}");
   EXPECT_EQ(errors_.size(), 1u);
@@ -177,22 +178,57 @@ TEST_F(PrefsTest, AFileThatIsNotADatabaseIsLeftAloneAndReportedOnce) {
   EXPECT_EQ(after, garbage);  // the player's file is not overwritten
 }
 
-TEST_F(PrefsTest, ARefusedWriteKeepsTheValueInMemoryAndReportsOnce) {
+TEST_F(PrefsTest, ARefusedWriteIsKeptReportedOnceAndWrittenWithTheNextWriteThatGoesThrough) {
   ASSERT_TRUE(prefs().Open(dir_));
   prefs().SetInt("Money", 1);
+  prefs().SetString("_data", "first");
+  EXPECT_TRUE(prefs().TakeNewProblems().empty());
   auto* db = static_cast<sqlite3*>(prefs().RawDatabase());
   ASSERT_EQ(sqlite3_exec(db, "PRAGMA query_only = ON", nullptr, nullptr, nullptr), SQLITE_OK);
 
   EXPECT_FALSE(prefs().SetInt("Money", 2));
   EXPECT_FALSE(prefs().SetString("_data", "{}"));
+  EXPECT_FALSE(prefs().DeleteKey("gone"));
   EXPECT_EQ(prefs().GetInt("Money"), 2);
   EXPECT_EQ(prefs().GetString("_data"), "{}");
   ASSERT_EQ(errors_.size(), 1u);
   EXPECT_NE(errors_[0].find((dir_ / "save.db").string()), std::string::npos);
+  EXPECT_EQ(prefs().TakeNewProblems(), std::vector<Prefs::Problem>{Prefs::Problem::ReadOnly});
+  EXPECT_TRUE(prefs().TakeNewProblems().empty());  // each kind is handed out once
+  EXPECT_EQ(StoredType("_data"), "text");
 
+  // Room again: the next write carries everything refused before it.
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA query_only = OFF", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_TRUE(prefs().SetInt("Level", 4));
+  EXPECT_EQ(errors_.size(), 1u);
   prefs().Close();
   ASSERT_TRUE(prefs().Open(dir_));
-  EXPECT_EQ(prefs().GetInt("Money"), 1);  // what reached the file before the refusal
+  EXPECT_EQ(prefs().GetInt("Money"), 2);
+  EXPECT_EQ(prefs().GetString("_data"), "{}");
+  EXPECT_EQ(prefs().GetInt("Level"), 4);
+}
+
+TEST_F(PrefsTest, ValuesOfOtherKindsAreKeptAsTheyAreAndATextBlobReadsAsText) {
+  ASSERT_TRUE(prefs().Open(dir_));
+  prefs().SetInt("untouched", 1);
+  auto* db = static_cast<sqlite3*>(prefs().RawDatabase());
+  ASSERT_EQ(sqlite3_exec(db,
+                         "INSERT INTO kv VALUES('real', 1.5), ('bytes', x'00ff'), "
+                         "('text', CAST('Ann' AS BLOB)), ('halfUtf8', x'41c3')",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  prefs().Close();
+  ASSERT_TRUE(prefs().Open(dir_));
+  EXPECT_EQ(prefs().FindString("text"), "Ann");
+  EXPECT_EQ(prefs().FindOtherKind("real"), "1.5");
+  EXPECT_EQ(prefs().FindOtherKind("bytes"), "X'00ff'");
+  EXPECT_EQ(prefs().FindOtherKind("halfUtf8"), "X'41c3'");
+  EXPECT_FALSE(prefs().FindString("real").has_value());
+  EXPECT_FALSE(prefs().FindOtherKind("text").has_value());
+  // Other writes leave them as the file has them.
+  prefs().SetInt("untouched", 2);
+  EXPECT_EQ(StoredType("real"), "real");
+  EXPECT_EQ(StoredType("bytes"), "blob");
 }
 
 TEST_F(PrefsTest, ASecondOpenSwitchesToTheOtherFile) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "CoreFixture.h"
 #include "game/core/UserData.h"
 
@@ -123,6 +128,17 @@ TEST_F(UserDataTest, ATextWithoutPlayerExpLoadsEverythingElse) {
   EXPECT_EQ(data.playerExp, 0);
 }
 
+// The texts kept as evidence of damaged records, oldest first.
+std::vector<std::string> KeptDamaged() {
+  std::vector<std::string> texts;
+  for (const std::string& key : Prefs::Get().KeysStartingWith(UserData::kCorruptKey)) {
+    texts.push_back(*Prefs::Get().FindString(key));
+  }
+  return texts;
+}
+
+// --- Texts that are no record at all: the defaults, and the text kept. ---
+
 struct CorruptCase {
   const char* label;
   const char* text;
@@ -137,9 +153,9 @@ TEST_P(UserDataCorrupt, StartsFromTheDefaultsAndKeepsTheText) {
   const UserData data = UserData::Load();
 
   ExpectDefaults(data);
-  EXPECT_EQ(Prefs::Get().FindString("_data.corrupt"), text);
+  EXPECT_EQ(KeptDamaged(), std::vector<std::string>{text});
   EXPECT_EQ(Prefs::Get().FindString("_data"), text);  // replaced only by the next save
-  EXPECT_TRUE(LoggedContaining(LogLevel::Warning, "_data.corrupt"));
+  EXPECT_TRUE(LoggedContaining(LogLevel::Warning, "_data.corrupt."));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,24 +164,142 @@ INSTANTIATE_TEST_SUITE_P(
                     CorruptCase{"Truncated", R"({"sound":true,"vibrate":true,"BGM")"},
                     CorruptCase{"Whitespace", "   "}, CorruptCase{"AnArray", "[1,2,3]"},
                     CorruptCase{"ANumber", "5"}, CorruptCase{"AString", R"("money")"},
-                    CorruptCase{"Null", "null"}, CorruptCase{"BoolAsNumber", R"({"sound":1})"},
-                    CorruptCase{"IntAsText", R"({"money":"100"})"},
-                    CorruptCase{"IntAsFraction", R"({"level":1.5})"},
-                    CorruptCase{"IntTooLarge", R"({"money":3000000000})"},
-                    CorruptCase{"IntTooSmall", R"({"money":-3000000000})"},
-                    CorruptCase{"NameAsNumber", R"({"playerName":7})"},
-                    CorruptCase{"NameNull", R"({"playerName":null})"},
-                    CorruptCase{"StarsNotArray", R"({"saveStar":{}})"},
-                    CorruptCase{"StarsOfBools", R"({"saveStar":[true]})"},
-                    CorruptCase{"SkinsOfNumbers", R"({"skinUnlock":[1,0]})"},
-                    CorruptCase{"GoodThenBad", R"({"money":5,"upgradeHero":false})"}),
+                    CorruptCase{"Null", "null"}),
     [](const testing::TestParamInfo<CorruptCase>& info) { return info.param.label; });
+
+// --- One member of the wrong kind: it alone takes its default. ---
+
+struct BadMemberCase {
+  const char* label;
+  const char* member;  // named by the warning
+  const char* value;   // its stored JSON
+};
+
+class UserDataBadMember : public UserDataTest, public testing::WithParamInterface<BadMemberCase> {};
+
+TEST_P(UserDataBadMember, KeepsEveryOtherMemberAndTheText) {
+  UserData saved;
+  saved.money = 777;
+  saved.level = 9;
+  saved.upgradeMid = 4;
+  saved.playerName = "Ann";
+  saved.firstOpen = false;
+  std::string text = saved.ToJsonText();
+  const std::string member = std::string("\"") + GetParam().member + "\":";
+  const size_t at = text.find(member) + member.size();
+  text.replace(at, text.find_first_of(",}", text[at] == '[' ? text.find(']', at) : at) - at,
+               GetParam().value);
+  Prefs::Get().SetString("_data", text);
+
+  const UserData data = UserData::Load();
+
+  UserData expected = saved;
+  const UserData defaults;
+  const std::string name = GetParam().member;
+  if (name == "money") expected.money = defaults.money;
+  if (name == "level") expected.level = defaults.level;
+  if (name == "playerName") expected.playerName = defaults.playerName;
+  if (name == "sound") expected.sound = defaults.sound;
+  if (name == "upgradeHero") expected.upgradeHero = defaults.upgradeHero;
+  if (name == "saveStar" || name == "skinUnlock") {
+    expected.saveStar = std::vector<int32_t>{};
+    expected.skinUnlock = std::vector<bool>{};
+    if (name == "saveStar") expected.saveStar.reset();
+    if (name == "skinUnlock") expected.skinUnlock.reset();
+  }
+  EXPECT_EQ(data.ToJsonText(), expected.ToJsonText()) << text;
+  EXPECT_TRUE(LoggedContaining(LogLevel::Warning, "\"" + name + "\" is not")) << text;
+  EXPECT_EQ(KeptDamaged(), std::vector<std::string>{text});
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, UserDataBadMember,
+                         testing::Values(BadMemberCase{"MoneyWithAFraction", "money", "777.5"},
+                                         BadMemberCase{"MoneyAsText", "money", R"("100")"},
+                                         BadMemberCase{"MoneyPastInt32", "money", "3000000000"},
+                                         BadMemberCase{"MoneyBelowInt32", "money", "-3000000000"},
+                                         BadMemberCase{"LevelAsFraction", "level", "1.5"},
+                                         BadMemberCase{"SoundAsNumber", "sound", "1"},
+                                         BadMemberCase{"NameAsNumber", "playerName", "7"},
+                                         BadMemberCase{"NameNull", "playerName", "null"},
+                                         BadMemberCase{"HeroAsBool", "upgradeHero", "false"},
+                                         BadMemberCase{"StarsNotArray", "saveStar", "{}"},
+                                         BadMemberCase{"StarsOfBools", "saveStar", "[true]"},
+                                         BadMemberCase{"SkinsOfNumbers", "skinUnlock", "[1,0]"}),
+                         [](const testing::TestParamInfo<BadMemberCase>& info) {
+                           return info.param.label;
+                         });
 
 TEST_F(UserDataTest, AnIntegerUnderTheKeyIsUnreadableToo) {
   Prefs::Get().SetInt("_data", 12);
   ExpectDefaults(UserData::Load());
-  EXPECT_EQ(Prefs::Get().FindString("_data.corrupt"), "12");
-  EXPECT_TRUE(LoggedContaining(LogLevel::Warning, "_data.corrupt"));
+  EXPECT_EQ(KeptDamaged(), std::vector<std::string>{"12"});
+  EXPECT_TRUE(LoggedContaining(LogLevel::Warning, "_data.corrupt."));
+}
+
+TEST_F(UserDataTest, OnlyTheLastFewDamagedTextsAreKept) {
+  for (int i = 0; i < UserData::kKeptDamaged + 2; ++i) {
+    Prefs::Get().SetString("_data", "damaged " + std::to_string(i));
+    UserData::Load();
+  }
+  std::vector<std::string> expected;
+  for (int i = 2; i < UserData::kKeptDamaged + 2; ++i)
+    expected.push_back("damaged " + std::to_string(i));
+  EXPECT_EQ(KeptDamaged(), expected);
+}
+
+// --- Values out of their range: brought into it, the rest kept exactly. ---
+
+struct RangeCase {
+  const char* label;
+  const char* stored;    // members over the saved record
+  const char* expected;  // the same members after loading
+};
+
+class UserDataRange : public UserDataTest, public testing::WithParamInterface<RangeCase> {};
+
+TEST_P(UserDataRange, BringsTheValueIntoRangeAndSaysSo) {
+  const auto withMembers = [](const std::string& members) {
+    UserData base;
+    base.money = 500;
+    base.playerName = "Ann";
+    std::string text = base.ToJsonText();
+    text.pop_back();  // the closing brace: later members win on reading
+    return text + "," + members + "}";
+  };
+  Prefs::Get().SetString("_data", withMembers(GetParam().stored));
+  const UserData data = UserData::Load();
+  Prefs::Get().SetString("_data", withMembers(GetParam().expected));
+  const UserData expected = UserData::Load();
+  EXPECT_EQ(data.ToJsonText(), expected.ToJsonText());
+  const bool changed = std::string(GetParam().stored) != GetParam().expected;
+  EXPECT_EQ(LoggedContaining(LogLevel::Warning, "out of range"), changed);
+  EXPECT_TRUE(KeptDamaged().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, UserDataRange,
+    testing::Values(RangeCase{"LevelZero", R"("level":0)", R"("level":1)"},
+                    RangeCase{"LevelNegative", R"("level":-40)", R"("level":1)"},
+                    RangeCase{"PlayerLevelZero", R"("playerLevel":0)", R"("playerLevel":1)"},
+                    RangeCase{"MoneyNegative", R"("money":-5)", R"("money":0)"},
+                    RangeCase{"UpgradeHuge", R"("upgradeLeft":50000000)", R"("upgradeLeft":11)"},
+                    RangeCase{"UpgradeZero", R"("upgradeRight":0)", R"("upgradeRight":1)"},
+                    RangeCase{"HeroAboveItsTop", R"("upgradeHero":11)", R"("upgradeHero":10)"},
+                    RangeCase{"NameTooLong", R"("playerName":"Abcdefghijklmnop")",
+                              R"("playerName":"Abcdefghijkl")"},
+                    RangeCase{"NameCutByCharacters", R"("playerName":"ééééééééééééééé")",
+                              R"("playerName":"éééééééééééé")"},
+                    RangeCase{"TopsKept", R"("upgradeMid":11,"upgradeHero":10,"level":51)",
+                              R"("upgradeMid":11,"upgradeHero":10,"level":51)"},
+                    RangeCase{"LimitsKept", R"("money":0,"level":1,"playerName":"Abcdefghijkl")",
+                              R"("money":0,"level":1,"playerName":"Abcdefghijkl")"}),
+    [](const testing::TestParamInfo<RangeCase>& info) { return info.param.label; });
+
+TEST_F(UserDataTest, TheNameLimitIsTheNameEntrysOwn) {
+  std::ifstream file(std::string(LANEFALL_ASSETS_DIR) + "/Prefabs/UI/InputName.json");
+  const std::string entry((std::istreambuf_iterator<char>(file)), {});
+  EXPECT_NE(entry.find("\"characterLimit\": " + std::to_string(UserData::kNameLimit)),
+            std::string::npos);
 }
 
 TEST_F(UserDataTest, ExtremeButValidNumbersLoad) {

@@ -1,11 +1,16 @@
-// The built game started on a damaged save: a record that is not one, values of the wrong
-// kind, a cut file or a cut journal. It always starts, on the defaults where the record is
-// lost, keeps an unreadable record's text under "_data.corrupt", and never crashes.
+// The built game started on a damaged save: a record that is not one, members of the wrong
+// kind, values of another kind in the table, a table without its key, a foreign journal or
+// database, a cut file or a cut journal. It always starts and never crashes; it keeps what is
+// readable, takes the defaults only for what is lost, and keeps a damaged record's text under
+// "_data.corrupt.<time>".
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -28,15 +33,6 @@ constexpr int32_t kDefaultMoney = 100;
 // and then saves once more.
 constexpr const char* kFirstStart = "wait 3\nset gm.Money 777\nset gm.PlayerName Ann\nquit\n";
 constexpr const char* kLaterStart = "wait 3\nstate\nset gm.Money 5\nstate\nquit\n";
-
-std::vector<Json> States(const GameProcess::Result& run) {
-  std::vector<Json> states;
-  for (const std::string& line : run.lines) {
-    Json parsed = Json::parse(line, nullptr, false);
-    if (!parsed.is_discarded() && parsed.contains("gm")) states.push_back(std::move(parsed));
-  }
-  return states;
-}
 
 std::string ReadFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -74,7 +70,7 @@ class CorruptSaveTest : public ::testing::Test {
   std::vector<Json> Restart() {
     const GameProcess::Result run = Play(kLaterStart);
     log_ = run.log;
-    std::vector<Json> states = States(run);
+    std::vector<Json> states = run.States();
     EXPECT_EQ(states.size(), 2u) << run.log;
     return states;
   }
@@ -93,40 +89,70 @@ void ExpectDefaults(const Json& gm) {
   EXPECT_EQ(gm["Level"], 1);
 }
 
-// --- Records that are not records. ---
+// The texts kept as evidence of damaged records, oldest first.
+std::vector<std::string> KeptDamaged(const fs::path& file) {
+  SaveFile save(file);
+  std::vector<std::string> texts;
+  for (const std::string& key : save.Keys(game::UserData::kCorruptKey)) {
+    texts.push_back(save.Read(key)->text);
+  }
+  return texts;
+}
+
+// --- Damaged records: what is readable is kept, and so is the text. ---
 
 struct BadRecord {
   const char* name;
   std::string text;
+  int32_t money;        // loaded: the defaults' 100 when the record is lost
+  const char* player;   // loaded name
+  const char* warning;  // in the log
 };
 
 std::string Nested(size_t depth) {
   return std::string(depth, '[') + std::string(depth, ']');
 }
 
+// A whole saved record (Money 777, the name Ann) with one member's value replaced.
+std::string WithMember(const std::string& member, const std::string& value) {
+  game::UserData record;
+  record.money = kSavedMoney;
+  record.playerName = "Ann";
+  record.firstOpen = false;
+  std::string text = record.ToJsonText();
+  const std::string name = "\"" + member + "\":";
+  const size_t at = text.find(name) + name.size();
+  const size_t end = text[at] == '[' ? text.find(']', at) + 1 : text.find_first_of(",}", at);
+  return text.replace(at, end - at, value);
+}
+
 const std::vector<BadRecord>& BadRecords() {
   static const std::vector<BadRecord> records = {
-      {"Garbage", "garbage{"},
-      {"CutShort", R"({"sound":true,"vibrate":true,"BGM":true,"tutorial":true,"tutorialUp)"},
-      {"AnArray", "[1,2,3]"},
-      {"ANumberAsText", "42"},
-      {"MoneyAsText", R"({"money":"lots"})"},
-      {"SoundAsNumber", R"({"sound":1})"},
-      {"NameAsNumber", R"({"playerName":5})"},
-      {"MoneyPastInt32", R"({"money":12345678901})"},
-      {"MoneyWithAFraction", R"({"money":1.5})"},
-      {"StarsOfText", R"({"saveStar":[1,"x"]})"},
-      {"SkinsNotAnArray", R"({"skinUnlock":{"a":true}})"},
-      {"BrokenUtf8InTheName", "{\"playerName\":\"\xff\xfe\xc3\"}"},
-      {"DeeplyNested", Nested(100000)},
-      {"NullMembers", R"({"money":null,"playerName":null})"},
+      // No record at all: the defaults.
+      {"Garbage", "garbage{", kDefaultMoney, "", "not JSON"},
+      {"CutShort", R"({"sound":true,"vibrate":true,"BGM":true,"tutorial":true,"tutorialUp)",
+       kDefaultMoney, "", "not JSON"},
+      {"AnArray", "[1,2,3]", kDefaultMoney, "", "not a JSON object"},
+      {"ANumberAsText", "42", kDefaultMoney, "", "not a JSON object"},
+      {"BrokenUtf8InTheName", "{\"playerName\":\"\xff\xfe\xc3\"}", kDefaultMoney, "", "not JSON"},
+      {"DeeplyNested", Nested(100000), kDefaultMoney, "", "not a JSON object"},
+      // One member of the wrong kind: it alone takes its default.
+      {"MoneyWithAFraction", WithMember("money", "777.5"), kDefaultMoney, "Ann", "\"money\""},
+      {"MoneyAsText", WithMember("money", "\"lots\""), kDefaultMoney, "Ann", "\"money\""},
+      {"MoneyPastInt32", WithMember("money", "12345678901"), kDefaultMoney, "Ann", "\"money\""},
+      {"MoneyNull", WithMember("money", "null"), kDefaultMoney, "Ann", "\"money\""},
+      {"SoundAsNumber", WithMember("sound", "1"), kSavedMoney, "Ann", "\"sound\""},
+      {"NameAsNumber", WithMember("playerName", "5"), kSavedMoney, "", "\"playerName\""},
+      {"StarsOfText", WithMember("saveStar", R"([1,"x"])"), kSavedMoney, "Ann", "\"saveStar\""},
+      {"SkinsNotAnArray", WithMember("skinUnlock", R"({"a":true})"), kSavedMoney, "Ann",
+       "\"skinUnlock\""},
   };
   return records;
 }
 
 class BadRecordTest : public CorruptSaveTest, public ::testing::WithParamInterface<BadRecord> {};
 
-TEST_P(BadRecordTest, StartsFromTheDefaultsAndKeepsTheText) {
+TEST_P(BadRecordTest, KeepsWhatIsReadableAndTheText) {
   MakeSave();
   const std::string& text = GetParam().text;
   {
@@ -135,74 +161,208 @@ TEST_P(BadRecordTest, StartsFromTheDefaultsAndKeepsTheText) {
   }
   const std::vector<Json> states = Restart();
   ASSERT_EQ(states.size(), 2u);
-  ExpectDefaults(states[0]["gm"]);
-  EXPECT_NE(log_.find("could not be read"), std::string::npos) << log_;
+  EXPECT_EQ(states[0]["gm"]["Money"], GetParam().money);
+  EXPECT_EQ(states[0]["gm"]["PlayerName"], GetParam().player);
+  EXPECT_NE(log_.find("damaged"), std::string::npos) << log_;
+  EXPECT_NE(log_.find(GetParam().warning), std::string::npos) << log_;
 
-  SaveFile file(saveFile());
-  const auto kept = file.Read(game::UserData::kCorruptKey);
-  ASSERT_TRUE(kept.has_value());
-  EXPECT_EQ(kept->type, "text");
-  EXPECT_EQ(kept->text, text);
+  EXPECT_EQ(KeptDamaged(saveFile()), std::vector<std::string>{text});
   // The game saves a whole new record over the bad one.
+  SaveFile file(saveFile());
   const auto data = file.Read(game::UserData::kDataKey);
   ASSERT_TRUE(data.has_value());
   const auto record = game::UserData::FromJsonText(data->text, nullptr);
   ASSERT_TRUE(record.has_value()) << data->text;
   EXPECT_EQ(record->money, 5);
+  EXPECT_EQ(record->playerName, GetParam().player);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, BadRecordTest, ::testing::ValuesIn(BadRecords()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CorruptSaveTest, TheKeptTextOutlivesTheNextStarts) {
+TEST_F(CorruptSaveTest, EachDamageKeepsItsOwnTextAndTheOldOutlivesTheNextStarts) {
   MakeSave();
-  {
-    SaveFile file(saveFile());
-    ASSERT_TRUE(file.WriteText(game::UserData::kDataKey, "garbage{"));
+  for (const char* damage : {"garbage{", "[1]"}) {
+    {
+      SaveFile file(saveFile());
+      ASSERT_TRUE(file.WriteText(game::UserData::kDataKey, damage));
+    }
+    Restart();
   }
-  Restart();
   const std::vector<Json> states = Restart();
   ASSERT_EQ(states.size(), 2u);
   EXPECT_EQ(states[0]["gm"]["Money"], 5);  // the new record, read back whole
-  EXPECT_EQ(log_.find("could not be read"), std::string::npos) << log_;
-  SaveFile file(saveFile());
-  const auto kept = file.Read(game::UserData::kCorruptKey);
-  ASSERT_TRUE(kept.has_value());
-  EXPECT_EQ(kept->text, "garbage{");
+  EXPECT_EQ(log_.find("damaged"), std::string::npos) << log_;
+  EXPECT_EQ(KeptDamaged(saveFile()), (std::vector<std::string>{"garbage{", "[1]"}));
 }
 
-// --- Values of the wrong kind in the table. ---
-
-TEST_F(CorruptSaveTest, ARecordStoredAsANumberIsKeptAsText) {
+TEST_F(CorruptSaveTest, ValuesOutOfRangeAreBroughtIntoItAndTheRestKept) {
   MakeSave();
   {
+    game::UserData record;
+    record.money = -50;
+    record.level = 0;
+    record.upgradeLeft = 50'000'000;
+    record.upgradeMid = 3;
+    record.playerName = std::string(10'000'000, 'x');
+    record.firstOpen = false;
     SaveFile file(saveFile());
-    ASSERT_TRUE(file.WriteInt(game::UserData::kDataKey, 42));
+    ASSERT_TRUE(file.WriteText(game::UserData::kDataKey, record.ToJsonText()));
   }
   const std::vector<Json> states = Restart();
   ASSERT_EQ(states.size(), 2u);
-  ExpectDefaults(states[0]["gm"]);
-  SaveFile file(saveFile());
-  const auto kept = file.Read(game::UserData::kCorruptKey);
-  ASSERT_TRUE(kept.has_value());
-  EXPECT_EQ(kept->text, "42");
+  const Json& gm = states[0]["gm"];
+  EXPECT_EQ(gm["Money"], 0);
+  EXPECT_EQ(gm["Level"], 1);
+  EXPECT_EQ(gm["UpgradeLeft"], 11);
+  EXPECT_EQ(gm["UpgradeMid"], 3);
+  EXPECT_EQ(gm["PlayerName"], std::string(game::UserData::kNameLimit, 'x'));
+  EXPECT_EQ(states[0]["battle"]["stage"], 1);  // a stage that exists is played
+  for (const char* change : {"level 0 -> 1", "money -50 -> 0", "upgradeLeft 50000000 -> 11"}) {
+    EXPECT_NE(log_.find(change), std::string::npos) << change;
+  }
+  EXPECT_TRUE(KeptDamaged(saveFile()).empty());
 }
 
-TEST_F(CorruptSaveTest, ARecordOfAnotherKindStartsFromTheDefaults) {
-  for (const bool blob : {false, true}) {
-    SCOPED_TRACE(blob ? "blob" : "real");
-    fs::remove_all(save());
-    MakeSave();
-    {
-      SaveFile file(saveFile());
-      ASSERT_TRUE(blob ? file.WriteBlob(game::UserData::kDataKey, std::string("\x00\x01\x02", 3))
-                       : file.WriteReal(game::UserData::kDataKey, 1.5));
-    }
-    const std::vector<Json> states = Restart();
-    ASSERT_EQ(states.size(), 2u);
-    ExpectDefaults(states[0]["gm"]);
-    EXPECT_EQ(states[1]["gm"]["Money"], 5);
+// --- Values of another kind in the table. ---
+
+struct OtherKind {
+  const char* name;
+  std::function<bool(SaveFile&)> plant;
+  std::vector<std::string> kept;  // the evidence
+  int32_t money;                  // loaded
+};
+
+class OtherKindTest : public CorruptSaveTest, public ::testing::WithParamInterface<OtherKind> {};
+
+TEST_P(OtherKindTest, IsReadAsTextWhenItIsTextAndKeptOtherwise) {
+  MakeSave();
+  {
+    SaveFile file(saveFile());
+    ASSERT_TRUE(GetParam().plant(file)) << file.error();
   }
+  const std::vector<Json> states = Restart();
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_EQ(states[0]["gm"]["Money"], GetParam().money);
+  EXPECT_EQ(states[1]["gm"]["Money"], 5);
+  EXPECT_EQ(KeptDamaged(saveFile()), GetParam().kept);
+}
+
+std::string SavedRecordText() {
+  game::UserData record;
+  record.money = kSavedMoney;
+  record.playerName = "Ann";
+  return record.ToJsonText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OtherKindTest,
+    ::testing::Values(
+        OtherKind{"ANumber",
+                  [](SaveFile& f) { return f.WriteInt(game::UserData::kDataKey, 42); },
+                  {"42"},
+                  kDefaultMoney},
+        OtherKind{"AReal",
+                  [](SaveFile& f) { return f.WriteReal(game::UserData::kDataKey, 1.5); },
+                  {"1.5"},
+                  kDefaultMoney},
+        OtherKind{"ABlobOfBytes",
+                  [](SaveFile& f) {
+                    return f.WriteBlob(game::UserData::kDataKey, std::string("\x00\x01\xff", 3));
+                  },
+                  {"X'0001ff'"},
+                  kDefaultMoney},
+        OtherKind{
+            "ABlobOfText",
+            [](SaveFile& f) { return f.WriteBlob(game::UserData::kDataKey, SavedRecordText()); },
+            {},
+            kSavedMoney}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CorruptSaveTest, ATableWithoutItsKeyIsRebuiltKeepingTheNewestRows) {
+  MakeSave();
+  {
+    SaveFile file(saveFile());
+    ASSERT_TRUE(
+        file.Execute("CREATE TABLE old AS SELECT key, value FROM kv; DROP TABLE kv; "
+                     "CREATE TABLE kv(key TEXT, value); "
+                     "INSERT INTO kv SELECT key, value FROM old; DROP TABLE old;"));
+    game::UserData newer;
+    newer.money = 4242;
+    newer.firstOpen = false;
+    ASSERT_TRUE(file.Execute("INSERT INTO kv VALUES('_data', '" + newer.ToJsonText() + "')"));
+  }
+  const std::vector<Json> states = Restart();
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_EQ(states[0]["gm"]["Money"], 4242);
+  EXPECT_NE(log_.find("rebuilt"), std::string::npos) << log_;
+  Restart();  // saves again: the key now keeps one row
+  SaveFile file(saveFile());
+  const std::vector<std::string> keys = file.Keys(game::UserData::kDataKey);
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), game::UserData::kDataKey), 1);
+  EXPECT_EQ(game::UserData::FromJsonText(file.Read(game::UserData::kDataKey)->text, nullptr)->money,
+            5);
+}
+
+// --- Files that are not ours. ---
+
+// A small database of another program, in WAL mode; its journal is copied to `journalCopy`
+// while it still holds the writes.
+void MakeForeignDatabase(const fs::path& file, const fs::path& journalCopy = {}) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA journal_mode=WAL; CREATE TABLE notes(text); "
+                         "INSERT INTO notes VALUES('not a save');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  if (!journalCopy.empty()) fs::copy_file(file.string() + "-wal", journalCopy);
+  sqlite3_close(db);
+}
+
+std::vector<fs::path> SetAside(const fs::path& dir, const std::string& prefix) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
+  }
+  return found;
+}
+
+TEST_F(CorruptSaveTest, AJournalOfAnotherDatabaseIsSetAsideAndTheRecordKept) {
+  MakeSave();
+  ASSERT_FALSE(fs::exists(save() / "save.db-wal"));  // a clean exit leaves no journal
+  MakeForeignDatabase(dir_ / "other.db", save() / "save.db-wal");
+  const std::vector<Json> states = Restart();
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_EQ(states[0]["gm"]["Money"], kSavedMoney);
+  EXPECT_EQ(states[0]["gm"]["PlayerName"], "Ann");
+  EXPECT_NE(log_.find("belongs to another database"), std::string::npos) << log_;
+  EXPECT_EQ(SetAside(save(), "save.db-wal.foreign-").size(), 1u);
+  SaveFile file(saveFile());
+  EXPECT_EQ(file.IntegrityCheck(), "ok");
+  EXPECT_EQ(game::UserData::FromJsonText(file.Read(game::UserData::kDataKey)->text, nullptr)->money,
+            5);
+}
+
+TEST_F(CorruptSaveTest, AnotherProgramsDatabaseIsSetAsideAndANewSaveStarted) {
+  MakeSave();
+  fs::remove(saveFile());
+  MakeForeignDatabase(saveFile());
+  const std::string theirs = ReadFile(saveFile());
+  const std::vector<Json> states = Restart();
+  ASSERT_EQ(states.size(), 2u);
+  ExpectDefaults(states[0]["gm"]);
+  EXPECT_NE(log_.find("another program's database"), std::string::npos) << log_;
+  std::vector<fs::path> kept = SetAside(save(), "save.db.foreign-");
+  std::erase_if(kept, [](const fs::path& p) {  // its journal and index went with it
+    const std::string name = p.filename().string();
+    return name.ends_with("-wal") || name.ends_with("-shm");
+  });
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_TRUE(ReadFile(kept[0]) == theirs) << "their file was changed";
+  SaveFile file(saveFile());
+  EXPECT_EQ(game::UserData::FromJsonText(file.Read(game::UserData::kDataKey)->text, nullptr)->money,
+            5);
 }
 
 TEST_F(CorruptSaveTest, SkinFlagsOfTheWrongKindReadAsNotBought) {
@@ -279,7 +439,7 @@ TEST_F(CorruptSaveTest, AnEmptyFileIsAFirstStart) {
   ExpectDefaults(states[0]["gm"]);
   SaveFile file(saveFile());
   ASSERT_TRUE(file.ok()) << file.error();
-  EXPECT_FALSE(file.Read(game::UserData::kCorruptKey).has_value());
+  EXPECT_TRUE(file.Keys(game::UserData::kCorruptKey).empty());
   const auto data = file.Read(game::UserData::kDataKey);
   ASSERT_TRUE(data.has_value());
   EXPECT_EQ(game::UserData::FromJsonText(data->text, nullptr)->money, 5);
@@ -335,7 +495,7 @@ TEST_F(CorruptSaveTest, ACutJournalGivesBackAnEarlierWholeRecord) {
     EXPECT_EQ(states[1]["gm"]["Money"], 5);
     SaveFile file(saveFile());
     EXPECT_EQ(file.IntegrityCheck(), "ok");
-    EXPECT_FALSE(file.Read(game::UserData::kCorruptKey).has_value());
+    EXPECT_TRUE(file.Keys(game::UserData::kCorruptKey).empty());
   }
 }
 

@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kReadChunk = 64 * 1024;
+constexpr const char* kSetpriv = "/usr/bin/setpriv";  // util-linux, in every Debian system
 
 // The parent's environment with the audio on the dummy driver (no sound device in tests).
 std::vector<std::string> GameEnvironment() {
@@ -46,7 +47,8 @@ std::string GameProcess::Exit::Describe() const {
   return "not started";
 }
 
-GameProcess::GameProcess(const fs::path& saveDir, const fs::path& script, uint64_t seed)
+GameProcess::GameProcess(const fs::path& saveDir, const fs::path& script, uint64_t seed,
+                         bool asAPlayer)
     : logFile_(script.parent_path() / (script.stem().string() + ".log")) {
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) return;
@@ -59,8 +61,14 @@ GameProcess::GameProcess(const fs::path& saveDir, const fs::path& script, uint64
   std::vector<std::string> args = {LANEFALL_BINARY,      "--headless",   "--seed",
                                    std::to_string(seed), "--save-dir",   saveDir.string(),
                                    "--script",           script.string()};
+  std::string program = LANEFALL_BINARY;
+  if (asAPlayer && geteuid() == 0) {
+    // Root reads and writes past any permission: drop that right for the game alone.
+    program = kSetpriv;
+    args.insert(args.begin(), {kSetpriv, "--bounding-set=-dac_override,-dac_read_search", "--"});
+  }
   std::vector<std::string> env = GameEnvironment();
-  const int failed = posix_spawn(&pid_, LANEFALL_BINARY, &actions, nullptr, Pointers(args).data(),
+  const int failed = posix_spawn(&pid_, program.c_str(), &actions, nullptr, Pointers(args).data(),
                                  Pointers(env).data());
   posix_spawn_file_actions_destroy(&actions);
   close(pipeEnds[1]);
@@ -149,11 +157,20 @@ std::string GameProcess::log() const {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::vector<nlohmann::ordered_json> GameProcess::Result::States() const {
+  std::vector<nlohmann::ordered_json> states;
+  for (const std::string& line : lines) {
+    nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(line, nullptr, false);
+    if (!parsed.is_discarded() && parsed.contains("gm")) states.push_back(std::move(parsed));
+  }
+  return states;
+}
+
 GameProcess::Result GameProcess::Run(const fs::path& dir, const fs::path& saveDir,
-                                     const std::string& script, uint64_t seed) {
+                                     const std::string& script, uint64_t seed, bool asAPlayer) {
   const fs::path scriptFile = dir / "script.txt";
   std::ofstream(scriptFile, std::ios::binary) << script;
-  GameProcess game(saveDir, scriptFile, seed);
+  GameProcess game(saveDir, scriptFile, seed, asAPlayer);
   Result result;
   if (!game.started()) return result;
   // Read to the end of the output first: the game may write more than a pipe holds.

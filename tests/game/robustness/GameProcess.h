@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,14 +37,17 @@ class GameProcess {
   // What a whole run gave.
   struct Result {
     Exit exit;
-    std::vector<std::string> lines;  // standard output
-    std::string log;                 // standard error
+    std::vector<std::string> lines;                      // standard output
+    std::string log;                                     // standard error
+    std::vector<nlohmann::ordered_json> States() const;  // the lines of `state`, parsed
   };
 
   // Starts `lanefall --headless --seed SEED --save-dir SAVE --script SCRIPT`; the log file is
-  // next to the script. started() is false when the process could not be made.
+  // next to the script. started() is false when the process could not be made. With
+  // `asAPlayer`, file permissions hold for the game even when the tests run as root (it runs
+  // without the right to override them), so a read-only folder is read-only to it.
   GameProcess(const std::filesystem::path& saveDir, const std::filesystem::path& script,
-              uint64_t seed = 1);
+              uint64_t seed = 1, bool asAPlayer = false);
   ~GameProcess();  // kills a game still running
   GameProcess(const GameProcess&) = delete;
   GameProcess& operator=(const GameProcess&) = delete;
@@ -61,7 +65,7 @@ class GameProcess {
 
   // Writes `script` to dir/script.txt, runs the game on it to its end and collects everything.
   static Result Run(const std::filesystem::path& dir, const std::filesystem::path& saveDir,
-                    const std::string& script, uint64_t seed = 1);
+                    const std::string& script, uint64_t seed = 1, bool asAPlayer = false);
 
  private:
   bool Fill(Clock::time_point deadline);  // reads what comes before the deadline

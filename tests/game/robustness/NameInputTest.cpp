@@ -244,23 +244,27 @@ TEST_P(TypedNameEndToEndTest, TheNameIsCutStoredAndReadBackAfterARestart) {
 INSTANTIATE_TEST_SUITE_P(Names, TypedNameEndToEndTest, ::testing::ValuesIn(TypedNames()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(StoredNameTest, ALongBrokenNameIsStoredAsValidTextAndReadBack) {
+TEST_F(StoredNameTest, ALongBrokenNameIsStoredAsValidTextAndCutToTheEntrysLimitOnLoad) {
   // Set straight on the game manager, past the entry's filters: 10,000 letters with broken
   // bytes and control characters among them (the last as JSON escapes).
   const std::string name = std::string(5000, 'N') + "\xff\xc3" + std::string(5000, 'M');
   Play("wait 3\nset gm.PlayerName " + name + "\nset gm.PlayerExp 7\nquit\n");
+  robustness::SaveFile stored(dir_ / "save" / "save.db");
+  const std::string text = stored.Read(game::UserData::kDataKey)->text;
+  const std::string kept = game::UserData::FromJsonText(text, nullptr)->playerName;
+  EXPECT_EQ(Utf8::Sanitize(kept), kept);  // whole characters only
+  EXPECT_EQ(kept.substr(kept.size() - 5000), std::string(5000, 'M'));
+
   Play("wait 3\nset gm.Level 3\nquit\n");
   const std::vector<Json> gm = Play("wait 3\nstate\nquit\n");
   ASSERT_EQ(gm.size(), 1u);
-  const std::string back = gm[0]["PlayerName"];
-  EXPECT_EQ(Utf8::Sanitize(back), back);  // whole characters only
-  EXPECT_EQ(back.substr(0, 5000), std::string(5000, 'N'));
-  EXPECT_EQ(back.substr(back.size() - 5000), std::string(5000, 'M'));
+  // A name longer than the entry allows is cut to it when the record loads.
+  EXPECT_EQ(gm[0]["PlayerName"], std::string(game::UserData::kNameLimit, 'N'));
   EXPECT_EQ(gm[0]["PlayerExp"], 7);
   EXPECT_EQ(gm[0]["Level"], 3);
 
   robustness::SaveFile save(dir_ / "save" / "save.db");
-  EXPECT_FALSE(save.Read(game::UserData::kCorruptKey).has_value());
+  EXPECT_TRUE(save.Keys(game::UserData::kCorruptKey).empty());
 }
 
 TEST_F(StoredNameTest, ControlCharactersInTheRecordComeBackEscaped) {

@@ -78,6 +78,29 @@ std::optional<StoredValue> SaveFile::Read(const std::string& key) {
   return value;
 }
 
+std::vector<std::string> SaveFile::Keys(const std::string& prefix) {
+  std::vector<std::string> keys;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db_,
+                         "SELECT key FROM kv WHERE substr(key, 1, length(?1)) = ?1 ORDER BY key",
+                         -1, &statement, nullptr) != SQLITE_OK) {
+    Fail("cannot list the keys");
+    return keys;
+  }
+  sqlite3_bind_text(statement, 1, prefix.data(), static_cast<int>(prefix.size()), SQLITE_TRANSIENT);
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    keys.emplace_back(key ? key : "");
+  }
+  sqlite3_finalize(statement);
+  return keys;
+}
+
+bool SaveFile::Execute(const std::string& sql) {
+  return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK ||
+         Fail("cannot run " + sql);
+}
+
 bool SaveFile::WriteText(const std::string& key, const std::string& text) {
   return Put(db_, key,
              [&](sqlite3_stmt* s) {

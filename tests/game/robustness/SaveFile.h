@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 
@@ -38,6 +39,9 @@ class SaveFile {
 
   std::string IntegrityCheck();  // SQLite's own verdict on every page
   std::optional<StoredValue> Read(const std::string& key);
+  // The keys that start with `prefix`, sorted; "cannot list" in error() when the table is gone.
+  std::vector<std::string> Keys(const std::string& prefix);
+  bool Execute(const std::string& sql);  // any statement, for a planted schema
   bool WriteText(const std::string& key, const std::string& text);
   bool WriteInt(const std::string& key, int64_t value);
   bool WriteReal(const std::string& key, double value);

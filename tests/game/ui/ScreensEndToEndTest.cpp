@@ -378,6 +378,7 @@ TEST_F(ScreensEndToEndTest, TheVideoPaysTheMultiplierUnderTheNeedleAtTheTap) {
 
 TEST_F(ScreensEndToEndTest, AWinThatFillsTheExperienceBarEndsOnTheLevelUpScreen) {
   const ScriptRun run = Play(ToPlay() + "set gm.PlayerExp 4000\n" + kWinFirstLevel +
+                             "state\n"
                              "tap Win.cont\n"
                              "wait 3\n"
                              "state\n"
@@ -386,13 +387,16 @@ TEST_F(ScreensEndToEndTest, AWinThatFillsTheExperienceBarEndsOnTheLevelUpScreen)
                              "state\n"
                              "quit\n");
   const std::vector<Json> states = run.States();
-  ASSERT_EQ(states.size(), 2u) << run.log;
-  EXPECT_EQ(states[0]["currState"], "LEVELUP");
-  EXPECT_TRUE(Shows(states[0], "LevelUp"));
-  EXPECT_EQ(states[0]["gm"]["PlayerLevel"], 2);
-  EXPECT_EQ(states[0]["gm"]["PlayerExp"], 0);
-  EXPECT_EQ(states[1]["currState"], "MENU");
-  EXPECT_EQ(states[1]["gm"]["Money"].get<int>() - states[0]["gm"]["Money"].get<int>(), 2000);
+  ASSERT_EQ(states.size(), 3u) << run.log;
+  EXPECT_EQ(states[1]["currState"], "LEVELUP");
+  EXPECT_TRUE(Shows(states[1], "LevelUp"));
+  EXPECT_EQ(states[1]["gm"]["PlayerLevel"], 2);
+  EXPECT_EQ(states[1]["gm"]["PlayerExp"], 0);
+  // The level reward comes with the level, in the same save; claiming only moves on.
+  const int won = states[0]["gm"]["Money"].get<int>() + states[0]["gm"]["TempMoney"].get<int>();
+  EXPECT_EQ(states[1]["gm"]["Money"].get<int>(), won + 2000);
+  EXPECT_EQ(states[2]["currState"], "MENU");
+  EXPECT_EQ(states[2]["gm"]["Money"], states[1]["gm"]["Money"]);
 }
 
 TEST_F(ScreensEndToEndTest, ALossPaysFiftyAndFadesBackToTheMenu) {
