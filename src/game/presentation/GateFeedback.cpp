@@ -45,8 +45,8 @@ void GateFeedback::Added(int units) {
   if (units <= 0) return;
   total_ += units;
   Flash();
-  // A count that is still up takes the new clones; otherwise a fresh count starts.
-  if (!label_) {
+  // A count that is still waiting takes the new clones; once it floats away a fresh one starts.
+  if (!label_ || progress_ > kHoldProgress) {
     batch_ = 0;
     progress_ = 0.0f;
   }

@@ -2,10 +2,11 @@
 //
 // When a passing unit has been cloned, the gate's panel flashes (its colour goes to
 // `flashColor` and back, and it punches up a little) and a "+N" count rises from the gate for
-// the clones it added. Clones added while the count is still up join it: the count grows in
+// the clones it added. Clones added while the count still waits join it: the count grows in
 // place with a pop while a crowd streams through, and floats away and fades once the stream
-// has stopped for `batchTime`. The gate's sound stays with the units (one per passing unit,
-// whatever its number of clones). Drawing only: the clones are the battle's.
+// has stopped for `batchTime`; clones after that start a fresh count. The gate's sound stays with
+// the units (one per passing unit, whatever its number of clones). Drawing only: the clones are the
+// battle's.
 //
 // Content fields (seconds, world units in the gate's local space):
 //   "panel"        {"ref": path}: the panel's MeshRenderer, which flashes

@@ -84,18 +84,21 @@ TEST_F(GateFeedbackTest, ThePanelFlashesAndReturnsToItsColour) {
   EXPECT_NEAR(panel->color.g, rest.g, 1e-4f);
 }
 
-TEST_F(GateFeedbackTest, ACountFloatsAwayOnceTheStreamStopsAndTheNextStartsAfresh) {
+TEST_F(GateFeedbackTest, ACountFloatsAwayOnceTheStreamStopsAndLaterClonesStartAfresh) {
   GateFeedback* feedback = AddGateWithFeedback(MULTIPLY::X2);
   Frames(1);
   feedback->Added(2);
   Seconds(feedback->batchTime * 0.5f);
   feedback->Added(2);  // still the same batch
   EXPECT_EQ(feedback->CountText(), "+4");
+  Seconds(feedback->batchTime + feedback->labelTime * 0.5f);  // floating away
+  feedback->Added(3);
+  EXPECT_EQ(feedback->CountText(), "+3");
   Seconds(feedback->batchTime + feedback->labelTime + 0.1f);
   EXPECT_EQ(feedback->CountText(), "");
   feedback->Added(2);
   EXPECT_EQ(feedback->CountText(), "+2");
-  EXPECT_EQ(feedback->total(), 6);
+  EXPECT_EQ(feedback->total(), 9);
 }
 
 }  // namespace
