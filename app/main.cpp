@@ -3,7 +3,8 @@
 // Start-up: seed the random generator, root the resource store, open the save, start the
 // platform, build the main scene "Scenes/Main". Then headless runs go through the automation
 // driver (a script, or a few frames without one; the bot plays with --autoplay), windowed runs
-// loop until the player quits, running a script given with --script between frames.
+// loop until the player quits, running a script given with --script between frames (or the
+// bot plays there, in real time, with --autoplay).
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -14,6 +15,7 @@
 #include "engine/automation/Automation.h"
 #include "engine/automation/CommandLine.h"
 #include "engine/automation/ScriptReader.h"
+#include "engine/automation/SinceReaders.h"
 #include "engine/automation/WidgetCommands.h"
 #include "engine/core/Engine.h"
 #include "engine/core/LaunchOptions.h"
@@ -75,6 +77,7 @@ int RunWindowedScript(const LaunchOptions& options) {
   std::unique_ptr<std::istream> file = OpenScript(options, readable);
   if (!readable) return 1;
   engine::ScriptReader reader(std::move(file));
+  const engine::SinceReaders::ScriptScope reading;  // `since` holds everything from the start
   engine::Automation& automation = engine::Automation::Get();
   while (!automation.Finished() && !reader.Ended()) {
     if (std::optional<std::string> line = reader.NextLine()) {
@@ -94,8 +97,10 @@ int RunHeadless(const LaunchOptions& options) {
   return 0;
 }
 
+// With --autoplay the bot plays in the window, in real time, with sound.
 int RunWindowed(const LaunchOptions& options) {
   if (!options.script.empty()) return RunWindowedScript(options);
+  if (options.autoplay) return game::PlayBot::Run(options);
   while (!engine::Engine::Get().QuitRequested()) RunOneFrame();
   return 0;
 }

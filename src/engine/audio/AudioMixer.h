@@ -1,23 +1,34 @@
 // AudioMixer: the sound device, its mixing channels, and the record of what was played.
 //
 // Until Open succeeds the mixer is silent: nothing reaches a device, yet every clip a source
-// starts is still recorded by name, so headless runs and tests can see what would have
-// sounded (the automation drains the record for its state). The platform opens the device in
-// windowed runs; without a sound device the game runs on silently.
+// starts is still recorded by name for a reader (the automation's `state.since.sfx`), so
+// headless runs and tests can see what would have sounded; with no reader nothing is kept
+// (SinceRecord). The platform opens the device in windowed runs; without a sound device the
+// game runs on silently.
+//
+// The channels are mixed in floating point, so a sum above full scale is not cut on the way,
+// and a Limiter on the output keeps every sample below -1 dBFS. Headroom is the game's to
+// leave in its volumes: the limiter is there for the rare pile-up, not to carry the mix. When
+// the device closes, one log line tells how loud the mix got and how often it was limited.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/automation/SinceRecord.h"
+
 namespace engine {
 
 class AudioClip;
+class Limiter;
 
 class AudioMixer {
  public:
-  static constexpr int kChannels = 32;  // sounds that can play at once
+  static constexpr int kChannels = 32;       // sounds that can play at once
+  static constexpr int kSampleRate = 44100;  // frames a second, two channels (stereo)
 
   static AudioMixer& Get();
 
@@ -25,8 +36,9 @@ class AudioMixer {
   void Close();
   bool IsSilent() const { return !open_; }
 
-  // Names of the clips started since the last call ("Accept"), oldest first.
-  std::vector<std::string> TakePlayedClips();
+  // Names of the clips started since the last call ("Accept"), oldest first; recorded from the
+  // first call on (or while a script runs), the newest SinceRecord::kCapacity at most.
+  std::vector<std::string> TakePlayedClips() { return played_.Take(); }
   void RecordPlay(const AudioClip& clip);
 
   // A sound started on a channel; a stale voice (its channel reused) reads as stopped.
@@ -46,9 +58,12 @@ class AudioMixer {
  private:
   AudioMixer();
   bool Owns(const Voice& voice) const;
+  static void LimitOutput(void* mixer, uint8_t* stream, int bytes);  // the device's thread
+  void ReportOutput() const;
 
   bool open_ = false;
-  std::vector<std::string> played_;
+  std::unique_ptr<Limiter> limiter_;  // while open
+  SinceRecord<std::string> played_;
   std::vector<uint64_t> channelSerials_;
   uint64_t nextSerial_ = 1;
   std::set<AudioClip*> decoded_;

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "engine/automation/SinceReaders.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -239,6 +240,7 @@ std::optional<OrderedJson> Automation::Execute(const std::string& line) {
 }
 
 int Automation::RunScript(std::istream& in, std::ostream& out) {
+  const SinceReaders::ScriptScope reading;  // `since` holds everything from the first line
   for (std::string line; !Finished() && std::getline(in, line);) RunLine(line, out);
   return ExitStatus();
 }
@@ -267,7 +269,7 @@ OrderedJson Automation::Collect(std::vector<Named<Section>>& list,
   return out;
 }
 
-OrderedJson Automation::State() {
+OrderedJson Automation::Snapshot() {
   OrderedJson state;
   state["frame"] = Time::frameCount();
   state["time"] = Rounded(Time::time());
@@ -276,6 +278,18 @@ OrderedJson Automation::State() {
   state["keyboard"] = Input::Get().textInputActive();  // a field takes typed text
   const OrderedJson sections = Collect(stateSections_, kStateOrder);
   for (const auto& [name, value] : sections.items()) state[name] = value;
+  return state;
+}
+
+OrderedJson Automation::TakeSince(const std::string& name) {
+  for (const auto& entry : sinceSections_) {
+    if (entry.name == name) return entry.value();
+  }
+  return nullptr;
+}
+
+OrderedJson Automation::State() {
+  OrderedJson state = Snapshot();
   OrderedJson since = Collect(sinceSections_, kSinceOrder);
   const uint64_t logs = Log::Count();
   since["logs"] = logs - logsAtLastState_;

@@ -21,7 +21,10 @@
 //   AddStateSection("gm", fn)   a key of `state`: fn's JSON, made at each `state`
 //   AddSinceSection("sfx", fn)  a key of state's "since": fn returns what happened since the
 //                               previous `state` and forgets it ("logs", the count of log
-//                               lines, is built in)
+//                               lines, is built in). What a section reports is kept only
+//                               while something reads it (SinceRecord): from the start of a
+//                               script, or from a reader's first take, so a game that nobody
+//                               reads keeps nothing
 //   AddSetter("gm", fn)         `set gm.NAME VALUE`; fn returns false for an unknown name or a
 //                               bad value (an error line follows)
 //   AddCommand("tap", fn)       a new command; fn returns the JSON to print, nothing, or
@@ -86,6 +89,12 @@ class Automation {
   bool Finished() const;  // `quit` ran, or the game asked to quit
 
   OrderedJson State();  // the `state` snapshot (it drains the since sections)
+  // The snapshot without "since": what is, with nothing taken (a reader of the game's state
+  // that wants none of the records).
+  OrderedJson Snapshot();
+  // One since section on its own ("sfx"): what it reports and forgets; null when none has
+  // that name.
+  OrderedJson TakeSince(const std::string& name);
   static OrderedJson Dump();
   static OrderedJson Error(const std::string& message);  // {"error": message}
 

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "engine/automation/SinceRecord.h"
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -11,7 +12,7 @@ namespace {
 
 struct VibrationState {
   bool enabled = true;
-  std::vector<int> requests;
+  SinceRecord<int> requests;  // milliseconds, for a reader
   std::map<SDL_JoystickID, SDL_GameController*> gamepads;
 };
 
@@ -20,7 +21,7 @@ VibrationState& State() {
     static VibrationState s;
     Engine::Get().AddResetListener([] {
       s.enabled = true;
-      s.requests.clear();
+      s.requests.Reset();
     });
     return &s;
   }();
@@ -51,7 +52,7 @@ void Rumble(int milliseconds) {
 void Vibration::Vibrate(int milliseconds) {
   VibrationState& s = State();
   if (!s.enabled || milliseconds <= 0) return;
-  s.requests.push_back(milliseconds);
+  s.requests.Add(milliseconds);
   Rumble(milliseconds);
 }
 
@@ -64,9 +65,7 @@ bool Vibration::IsEnabled() {
 }
 
 std::vector<int> Vibration::TakeRequests() {
-  std::vector<int> out;
-  out.swap(State().requests);
-  return out;
+  return State().requests.Take();
 }
 
 void Vibration::CloseGamepads() {

@@ -1,8 +1,9 @@
 // Vibration: the device's vibration motor, with an on/off switch.
 //
 // On a phone the motor runs for the asked time; on the desktop a connected gamepad rumbles,
-// and without one nothing happens. Every request made while switched on is recorded, so the
-// automation can report what the player would have felt.
+// and without one nothing happens. Every request made while switched on is recorded for a
+// reader (the automation's `state.since.vibrations`), so it can report what the player would
+// have felt; with no reader nothing is kept (SinceRecord).
 #pragma once
 
 #include <vector>
@@ -15,7 +16,8 @@ class Vibration {
   static void SetEnabled(bool enabled);
   static bool IsEnabled();
 
-  // Requests (milliseconds) made since the last call, oldest first.
+  // Requests (milliseconds) made since the last call, oldest first; recorded from the first
+  // call on (or while a script runs), the newest SinceRecord::kCapacity at most.
   static std::vector<int> TakeRequests();
 
   // Platform only: gamepads are released when the platform shuts down.

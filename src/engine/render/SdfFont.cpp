@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "engine/render/FontTables.h"
 
 namespace engine {
 
@@ -27,8 +28,12 @@ std::unique_ptr<SdfFont> SdfFont::Load(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   auto impl = std::make_unique<Impl>();
   impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (impl->data.empty() ||
-      stbtt_InitFont(&impl->info, impl->data.data(),
+  // The parser trusts the file's offsets: a damaged font is refused before it reads any.
+  if (const std::string problem = FontTables::Problem(impl->data); !problem.empty()) {
+    Log::Warning("cannot read the font " + file + ": " + problem);
+    return nullptr;
+  }
+  if (stbtt_InitFont(&impl->info, impl->data.data(),
                      stbtt_GetFontOffsetForIndex(impl->data.data(), 0)) == 0) {
     Log::Warning("cannot read the font " + file);
     return nullptr;

@@ -30,7 +30,8 @@ class SdfFont : public Font {
     glm::vec4 uv{0, 0, 0, 0};  // u0, v0, u1, v1 in the atlas; empty for blanks
   };
 
-  // Null (after a warning) when the file is missing or is not a font.
+  // Null (after a warning) when the file is missing or is not a font, or when its tables do
+  // not fit in it (a truncated or damaged file; see FontTables).
   static std::unique_ptr<SdfFont> Load(const std::string& file);
   ~SdfFont() override;
 

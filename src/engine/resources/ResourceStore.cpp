@@ -75,7 +75,27 @@ std::optional<fs::path> ResourceStore::Resolve(const std::string& path,
   fs::path file = root_ / (path + extension);
   std::error_code error;
   if (!fs::is_regular_file(file, error)) return std::nullopt;
+  if (!LeadsInsideRoot(file)) {
+    Log::Warning("resource \"" + path + "\" refused: a link leads it out of the content folder " +
+                 root_.string());
+    return std::nullopt;
+  }
   return file;
+}
+
+bool ResourceStore::LeadsInsideRoot(const fs::path& file) const {
+  std::error_code error;
+  const fs::path real = fs::canonical(file, error);
+  if (error) return false;
+  const fs::path realRoot = fs::canonical(root_, error);
+  if (error) return false;
+  // Every part of the root's real path starts the file's.
+  auto part = real.begin();
+  for (const fs::path& rootPart : realRoot) {
+    if (part == real.end() || *part != rootPart) return false;
+    ++part;
+  }
+  return part != real.end();
 }
 
 std::optional<std::string> ResourceStore::ReadText(const std::string& path,
@@ -212,7 +232,10 @@ std::vector<std::string> ResourceStore::ListTemplates() const {
   if (!fs::is_directory(root_, error)) return paths;
   for (auto it = fs::recursive_directory_iterator(root_, error);
        !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-    if (!it->is_regular_file(error) || it->path().extension() != kTemplateExtension) continue;
+    if (!it->is_regular_file(error) || it->path().extension() != kTemplateExtension ||
+        !LeadsInsideRoot(it->path())) {
+      continue;
+    }
     std::string relative = it->path().lexically_relative(root_).generic_string();
     relative.resize(relative.size() - std::string(kTemplateExtension).size());
     paths.push_back(relative);

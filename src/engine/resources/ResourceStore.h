@@ -1,7 +1,8 @@
 // ResourceStore: the game's content, rooted at assets/.
 //
 // Paths are relative to assets/, use "/", and are resolved only inside it: an absolute path, a
-// ".." segment or a backslash is refused as missing, with a warning. Templates are
+// ".." segment or a backslash is refused as missing, with a warning, and so is a file that a
+// symbolic link leads out of the folder (links that stay inside it are followed). Templates are
 // "<path>.json" object trees (see DESIGN.md); loading one validates every component type,
 // field and reference in it, and a template with a content error loads as invalid after an error
 // line naming the file and the field. Other resource types (sprites, audio clips, animation
@@ -94,6 +95,8 @@ class ResourceStore {
   // invalid Prefab.
   Prefab FindLoading(const std::string& path) const;
   bool IsChecked(const Prefab& prefab) const;  // loaded by this store and free of errors
+  // The file, its links followed, is still inside the root (whose own links are followed too).
+  bool LeadsInsideRoot(const std::filesystem::path& file) const;
   bool CheckTemplate(const Json& description, const std::string& file);
   void ReportContentErrors(const std::vector<std::string>& errors);
   void StepAsyncLoads();  // on each fixed step

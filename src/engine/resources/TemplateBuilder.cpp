@@ -54,6 +54,7 @@ int TemplateBuilder::NewNode(const std::string& name, int parent) {
   Node node;
   node.name = name;
   node.parent = parent;
+  node.depth = parent < 0 ? 1 : nodes_[parent].depth + 1;
   if (mode_ == Mode::Create) {
     Scene& scene = Scene::Current();
     if (parent < 0) {
@@ -70,9 +71,15 @@ int TemplateBuilder::NewNode(const std::string& name, int parent) {
 }
 
 int TemplateBuilder::ReadObject(const Json& j, int parent, Scope scope) {
-  if (j.contains("template")) return ReadNested(j, parent, scope);
   std::string name = kDefaultName;
   if (j.contains("name") && j["name"].is_string()) name = j["name"].get<std::string>();
+  // A tree this deep is no game content, and walking it further would exhaust the stack.
+  if (parent >= 0 && nodes_[parent].depth >= kMaxDepth) {
+    ErrorAt(scope, PathOf(parent, scope.root) + "/" + name,
+            "objects nested more than " + std::to_string(kMaxDepth) + " deep");
+    return -1;
+  }
+  if (j.contains("template")) return ReadNested(j, parent, scope);
   const int node = NewNode(name, parent);
   if (scope.root < 0) scope.root = node;
   ReadObjectKeys(j, node, scope);

@@ -12,7 +12,9 @@
 // "enabled"}], "children" [...]. A child {"template": path, "name", "transform", "active"}
 // places another template there with those overrides. Errors read
 // "<file>: <object path>/<Type>.<field>: <what is wrong>", the object path being relative to
-// the template's root (the root itself is written as its name).
+// the template's root (the root itself is written as its name). A tree deeper than kMaxDepth
+// objects (nested templates included) is an error at the first object too deep, and nothing
+// below it is read.
 #pragma once
 
 #include <functional>
@@ -31,6 +33,7 @@ class SceneObject;
 class TemplateBuilder : public LoadContext {
  public:
   enum class Mode { Check, Create };
+  static constexpr int kMaxDepth = 64;  // objects from the root down, the root being 1
 
   TemplateBuilder(ResourceStore& store, Mode mode, std::string file);
 
@@ -53,6 +56,7 @@ class TemplateBuilder : public LoadContext {
   struct Node {
     std::string name;
     int parent = -1;
+    int depth = 1;  // the root's is 1
     std::vector<int> children;
     std::vector<Component*> components;
     SceneObject* object = nullptr;  // Create mode only

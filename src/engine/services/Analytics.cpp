@@ -21,6 +21,10 @@ constexpr const char* kCreateTable =
     "params TEXT NOT NULL)";
 constexpr const char* kInsert = "INSERT INTO analytics(time, name, params) VALUES(?1, ?2, ?3)";
 constexpr const char* kSelect = "SELECT id, time, name, params FROM analytics ORDER BY id";
+// Every row older than the newest ?1.
+constexpr const char* kTrim =
+    "DELETE FROM analytics WHERE id <= "
+    "(SELECT id FROM analytics ORDER BY id DESC LIMIT 1 OFFSET ?1)";
 
 sqlite3* SaveDatabase() {
   return static_cast<sqlite3*>(Prefs::Get().RawDatabase());
@@ -70,6 +74,17 @@ bool EnsureTable(sqlite3* db) {
   return false;
 }
 
+// Keeps the newest Analytics::kStoredEvents rows.
+void TrimTable(sqlite3* db) {
+  Statement trim(db, kTrim);
+  if (trim.ok()) {
+    sqlite3_bind_int64(trim.get(), 1, static_cast<sqlite3_int64>(Analytics::kStoredEvents));
+  }
+  if (!trim.ok() || sqlite3_step(trim.get()) != SQLITE_DONE) {
+    Log::Error(std::string("Analytics: cannot drop the oldest events: ") + sqlite3_errmsg(db));
+  }
+}
+
 OrderedJson ParamsObject(const AnalyticsParameters& params) {
   OrderedJson object = OrderedJson::object();
   for (const AnalyticsParameter& p : params) object[p.name] = p.value;
@@ -98,8 +113,8 @@ Analytics::Analytics() : clock_(WallClockMilliseconds) {
 }
 
 void Analytics::Reset() {
-  recorded_.clear();
-  stored_ = 0;
+  recorded_.Reset();
+  unstored_.clear();
   clock_ = WallClockMilliseconds;
 }
 
@@ -117,16 +132,19 @@ void Analytics::LogEvent(const std::string& name, const std::string& parameterNa
 }
 
 void Analytics::LogEvent(const std::string& name, const AnalyticsParameters& params) {
-  recorded_.push_back({name, params, FormatTime(clock_())});
+  AnalyticsEvent event{name, params, FormatTime(clock_())};
   Log::Info("Analytics: " + name + " " + ParamsJson(params));
+  recorded_.Add(event);
+  if (unstored_.size() == kStoredEvents) unstored_.pop_front();  // the table keeps no more
+  unstored_.push_back(std::move(event));
   StoreUnsaved();
 }
 
 void Analytics::StoreUnsaved() {
   sqlite3* db = SaveDatabase();
-  if (db == nullptr || stored_ == recorded_.size() || !EnsureTable(db)) return;
-  for (; stored_ < recorded_.size(); ++stored_) {
-    const AnalyticsEvent& event = recorded_[stored_];
+  if (db == nullptr || unstored_.empty() || !EnsureTable(db)) return;
+  for (; !unstored_.empty(); unstored_.pop_front()) {
+    const AnalyticsEvent& event = unstored_.front();
     Statement insert(db, kInsert);
     insert.BindText(1, event.time);
     insert.BindText(2, event.name);
@@ -137,6 +155,8 @@ void Analytics::StoreUnsaved() {
       return;  // kept in memory; tried again with the next event
     }
   }
+  // Row ids only grow, so a table with fewer ids than the window has nothing to drop.
+  if (sqlite3_last_insert_rowid(db) > static_cast<sqlite3_int64>(kStoredEvents)) TrimTable(db);
 }
 
 int Analytics::PrintStored(std::ostream& out) {
@@ -156,9 +176,7 @@ int Analytics::PrintStored(std::ostream& out) {
     }
   }
   // What this run has not stored (no database, or a refused write) follows, numbered on.
-  const size_t firstUnsaved = db != nullptr ? self.stored_ : 0;
-  for (size_t i = firstUnsaved; i < self.recorded_.size(); ++i) {
-    const AnalyticsEvent& event = self.recorded_[i];
+  for (const AnalyticsEvent& event : self.unstored_) {
     PrintLine(out, ++lastId, event.time, event.name, ParamsObject(event.params));
     ++printed;
   }

@@ -1,20 +1,27 @@
 // Analytics: our local analytics service. There is no analytics backend on these machines, so
 // every event is kept where a developer can read it:
 //   - appended, with its time, to the table `analytics` of the save database (save.db), which
-//     `lanefall --analytics` prints as JSON lines (PrintStored);
+//     `lanefall --analytics` prints as JSON lines (PrintStored); the table keeps the newest
+//     kStoredEvents and drops the oldest, so a save played for years stays small;
 //   - written to the log as one information line;
-//   - listed for this run (Recorded), which the automation's `state.since.analytics` reads.
-// While the save database is not open the events wait in memory and go into the table with the
-// first event logged after it has opened. Names and values are stored exactly as given, through
-// bound statement parameters, never spliced into the statement. Logging reports nothing back:
-// an event that cannot be stored is noticed only by the error line.
+//   - recorded for a reader (TakeRecorded, which the automation's `state.since.analytics`
+//     reads); with no reader nothing is kept (SinceRecord).
+// While the save database is not open the events wait in memory (the newest kStoredEvents)
+// and go into the table with the first event logged after it has opened. Names and values are
+// stored exactly as given, through bound statement parameters, never spliced into the
+// statement. Logging reports nothing back: an event that cannot be stored is noticed only by
+// the error line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "engine/automation/SinceRecord.h"
 
 namespace engine {
 
@@ -41,15 +48,18 @@ class Analytics {
                 const std::string& parameterValue);
   void LogEvent(const std::string& name, const AnalyticsParameters& params);
 
-  // --- This run's events, oldest first
-  const std::vector<AnalyticsEvent>& Recorded() const { return recorded_; }
+  static constexpr size_t kStoredEvents = 5000;  // rows the table keeps, the newest
+
+  // --- Events logged since the last call, oldest first; recorded from the first call on (or
+  // while a script runs), the newest SinceRecord::kCapacity at most.
+  std::vector<AnalyticsEvent> TakeRecorded() { return recorded_.Take(); }
 
   // --- Reading back
   // Prints every stored event as one JSON object a line, oldest first:
   //   {"id": 1, "time": "2024-05-01T12:00:00.123Z", "name": "level_start",
   //    "params": {"level": "1"}}
   // from the save database when it is open (with this run's unstored events after them), else
-  // this run's events. Returns the number of lines printed.
+  // this run's events (the newest kStoredEvents). Returns the number of lines printed.
   static int PrintStored(std::ostream& out);
 
   // The clock that stamps events: the wall clock, replaced by tests. Returns UTC milliseconds
@@ -64,8 +74,8 @@ class Analytics {
   void StoreUnsaved();
   static std::string ParamsJson(const AnalyticsParameters& params);
 
-  std::vector<AnalyticsEvent> recorded_;
-  size_t stored_ = 0;  // recorded_[0, stored_) are in the table
+  SinceRecord<AnalyticsEvent> recorded_;
+  std::deque<AnalyticsEvent> unstored_;  // waiting for the table, oldest first
   Clock clock_;
 };
 

@@ -2,7 +2,6 @@
 
 #include "engine/automation/Automation.h"
 #include "engine/automation/WidgetCommands.h"
-#include "engine/core/Engine.h"
 #include "engine/services/AdMediation.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/RewardedVideoPanel.h"
@@ -10,9 +9,6 @@
 
 namespace engine {
 namespace {
-
-// Index of the first analytics event that the next `state` lists.
-size_t analyticsShown = 0;
 
 OrderedJson AdsState() {
   const AdMediation& ads = AdMediation::Get();
@@ -23,14 +19,12 @@ OrderedJson AdsState() {
 }
 
 OrderedJson AnalyticsSince() {
-  const std::vector<AnalyticsEvent>& events = Analytics::Get().Recorded();
   OrderedJson list = OrderedJson::array();
-  for (size_t i = analyticsShown; i < events.size(); ++i) {
+  for (const AnalyticsEvent& event : Analytics::Get().TakeRecorded()) {
     OrderedJson params = OrderedJson::object();
-    for (const AnalyticsParameter& p : events[i].params) params[p.name] = p.value;
-    list.push_back({{"name", events[i].name}, {"params", params}});
+    for (const AnalyticsParameter& p : event.params) params[p.name] = p.value;
+    list.push_back({{"name", event.name}, {"params", params}});
   }
-  analyticsShown = events.size();
   return list;
 }
 
@@ -75,7 +69,6 @@ void ServicesAutomation::Register() {
   automation.AddStateSection("ads", AdsState);
   automation.AddSinceSection("analytics", AnalyticsSince);
   automation.AddCommand("ad", AdCommand);
-  Engine::Get().AddResetListener([] { analyticsShown = 0; });
 }
 
 }  // namespace engine

@@ -23,8 +23,10 @@ constexpr double kHold = 0.5;             // one press of a lane button: two spa
 constexpr double kScreenTimeout = 30.0;   // a screen change that takes longer means stuck
 constexpr double kBattleTimeout = 900.0;  // game seconds; no level lasts that long
 constexpr double kVideoTimeout = 60.0;
-constexpr double kCreditWindow = 10.0;  // seconds a hold's units may take to reach a tower
-constexpr int kExploreTurns = 9;        // the first holds go round the lanes
+constexpr int kPlayPresses = 3;           // presses of Play before the bot counts itself stuck
+constexpr double kPressAgainAfter = 3.0;  // seconds without the preparation screen
+constexpr double kCreditWindow = 10.0;    // seconds a hold's units may take to reach a tower
+constexpr int kExploreTurns = 9;          // the first holds go round the lanes
 constexpr const char* kPlayerName = "Bot";
 
 const PlayBot::Json& Field(const PlayBot::Json& json, const char* key) {
@@ -146,8 +148,10 @@ std::vector<PlayBot::LevelResult> PlayBot::Play(int levels) {
 // --- Reading and acting. ---
 
 PlayBot::Json PlayBot::Snapshot() {
-  last_ = automation_.State();
-  const Json& sounds = Field(Field(last_, "since"), "sfx");
+  // The state without its records, which a player's game keeps none of; only the sounds are
+  // read, to count the spawns by their sound.
+  last_ = automation_.Snapshot();
+  const Json sounds = automation_.TakeSince("sfx");
   if (sounds.is_array()) {
     for (const Json& sound : sounds) {
       if (sound == "Spawn" || sound == "Hero") ++spawnedSinceCount_;
@@ -253,7 +257,18 @@ bool PlayBot::BuyOne() {
 
 void PlayBot::StartLevel() {
   Do("set ads ready");  // so the win screen offers its video
-  Do("tap MainMenu.play");
+  // In a window the first press can come while the menu is still settling, and be lost; a
+  // person presses again.
+  for (int press = 1; press < kPlayPresses && !automation_.Finished(); ++press) {
+    Do("tap MainMenu.play");
+    for (double waited = 0.0; waited < kPressAgainAfter && Text(last_, "currState") == "MENU";
+         waited += kStep) {
+      Wait(kStep);
+      Snapshot();
+    }
+    if (Text(last_, "currState") != "MENU") break;
+  }
+  if (Text(last_, "currState") == "MENU") Do("tap MainMenu.play");
   if (!WaitForState("PREPSCREEN", kScreenTimeout)) return;
   Do("tap PrepScreen.battle");
   for (double waited = 0.0; waited < kScreenTimeout; waited += kStep) {

@@ -2,8 +2,10 @@
 //
 //   lanefall --headless --autoplay [--levels N] [--report FILE] [--screenshot-every S DIR]
 //
-// The bot reads the `state` snapshot and the screens' labels, and acts with the same commands
-// a script uses (tap, type, hold laneN S, set ads ..., ad close). Each level it:
+// The bot reads the `state` snapshot (without "since": of the records it takes only the
+// sounds, to count spawns, so the game keeps no other) and the screens' labels, and acts with
+// the same commands a script uses (tap, type, hold laneN S, set ads ..., ad close). Each level
+// it:
 //   - enters a name on a first start,
 //   - buys every upgrade it can afford (the cheapest first; the tutorial's free ones too),
 //   - presses Play and Battle, answers the tutorial on the first level,

@@ -36,6 +36,8 @@ engine::Routine AudioManager::Preload() {
   audioSourceBGM = object().AddComponent<engine::AudioSource>();
   audioSourceSFX->playOnAwake = false;
   audioSourceBGM->playOnAwake = false;
+  audioSourceSFX->volume = kEffectsVolume;
+  audioSourceBGM->volume = kMusicVolume;
   SFXClip.assign(Const::TOTAL_SFX, nullptr);
   BGMClip.assign(Const::TOTAL_BGM, nullptr);
   co_await Wait::NextFixedStep();

@@ -1,9 +1,9 @@
 // AudioManager: the game's sound effects and music.
 //
-// Start-up runs Preload() to its end: it adds two audio sources to this object (effects, then
-// music) and loads the effect clips one after another, in SFX order, stopping at the first
-// effect without a file name (SFX::HERO: its slot stays empty), then the music loop
-// "WaterStream_Loop" from the effects folder. From then on:
+// Start-up runs Preload() to its end: it adds two audio sources to this object (effects at
+// kEffectsVolume, then music at kMusicVolume) and loads the effect clips one after another, in SFX
+// order, stopping at the first effect without a file name (SFX::HERO: its slot stays empty), then
+// the music loop "WaterStream_Loop" from the effects folder. From then on:
 //   PlaySFX(SFX::COIN)   a one-shot on the effects source; overlaps what is sounding
 //   PlayBGM(BGM::BGM)    the music source loops the track from its start
 //   MuteSound(true)      mutes both sources and stores Sound = false (saved)
@@ -42,6 +42,11 @@ class AudioManager : public SingletonComponent<AudioManager> {
   static std::string SBSFX(int tag);
 
   static inline const std::string kMusicClip = "WaterStream_Loop";
+  // The clips peak near -3 dBFS. These levels leave room for a result sound landing on the
+  // music and a few spawns at once (about -8 dBFS for one effect, -12 dBFS for the music), so
+  // the output limiter stays out of the way in play.
+  static constexpr float kEffectsVolume = 0.55f;
+  static constexpr float kMusicVolume = 0.35f;
 
   void OnCreate() override;
 };

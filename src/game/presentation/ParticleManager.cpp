@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/core/Engine.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/Scene.h"
@@ -14,6 +15,11 @@ using engine::SceneObject;
 namespace Wait = engine::Wait;
 
 LANEFALL_COMPONENT(ParticleManager);
+
+const bool ParticleManager::resetsWithTheEngine_ = [] {
+  engine::Engine::Get().AddResetListener([] { started_.Reset(); });
+  return true;
+}();
 
 void ParticleManager::OnCreate() {
   PresentationAutomation::Register();
@@ -54,7 +60,7 @@ engine::Routine ParticleManager::_StartParticle(Request request) {
 
   if (request.position) copy->transform().SetPosition(*request.position);
   if (request.rotation) copy->transform().SetRotation(*request.rotation);
-  started_.push_back(request.name);
+  started_.Add(request.name);
   co_await Wait::NextFixedStep();
   co_await Wait::Seconds(request.time);
   if (request.time != 0.0f && copy) engine::Destroy(copy.get());
@@ -75,12 +81,6 @@ engine::Routine ParticleManager::LoadParticle(std::string path,
     copy = engine::ResourceStore::Get().Instantiate(prefab, under.get());
   }
   if (act) act(copy);
-}
-
-std::vector<std::string> ParticleManager::TakeStartedEffects() {
-  std::vector<std::string> taken;
-  taken.swap(started_);
-  return taken;
 }
 
 }  // namespace game

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/automation/SinceRecord.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
@@ -47,8 +48,10 @@ class ParticleManager : public SingletonComponent<ParticleManager> {
   engine::Routine LoadParticle(std::string path, std::function<void(engine::SceneObject*)> act,
                                engine::SceneObject* parent);
 
-  // Names of the effects placed since the last call, oldest first (the automation's report).
-  static std::vector<std::string> TakeStartedEffects();
+  // Names of the effects placed since the last call, oldest first (the automation's report);
+  // recorded from the first call on (or while a script runs), the newest
+  // SinceRecord::kCapacity at most.
+  static std::vector<std::string> TakeStartedEffects() { return started_.Take(); }
 
   void OnCreate() override;
 
@@ -64,7 +67,8 @@ class ParticleManager : public SingletonComponent<ParticleManager> {
   void Start(Request request);
   engine::Routine _StartParticle(Request request);
 
-  static inline std::vector<std::string> started_;
+  static inline engine::SinceRecord<std::string> started_;
+  static const bool resetsWithTheEngine_;  // an engine reset starts the record over
 };
 
 }  // namespace game

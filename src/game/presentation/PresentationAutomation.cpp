@@ -11,6 +11,7 @@
 #include "engine/automation/WidgetCommands.h"
 #include "engine/input/Input.h"
 #include "engine/platform/DeviceEvents.h"
+#include "engine/platform/Vibration.h"
 #include "engine/time/Time.h"
 #include "game/presentation/ParticleManager.h"
 
@@ -43,6 +44,11 @@ void PresentationAutomation::Register() {
   Automation& automation = Automation::Get();
   automation.AddSinceSection("sfx",
                              [] { return Names(engine::AudioMixer::Get().TakePlayedClips()); });
+  automation.AddSinceSection("vibrations", [] {
+    OrderedJson list = OrderedJson::array();
+    for (const int milliseconds : engine::Vibration::TakeRequests()) list.push_back(milliseconds);
+    return list;
+  });
   automation.AddSinceSection("particles",
                              [] { return Names(ParticleManager::TakeStartedEffects()); });
   automation.AddCommand("drag", Drag);

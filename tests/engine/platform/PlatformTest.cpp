@@ -157,6 +157,7 @@ TEST_F(ScreenTest, MultiTouchSwitchIsTheInputsSwitch) {
 class VibrationTest : public testing_support::EngineFixture {};
 
 TEST_F(VibrationTest, RequestsAreRecordedWhileSwitchedOn) {
+  Vibration::TakeRequests();  // the test reads from here on
   Vibration::Vibrate(25);
   Vibration::Vibrate(0);  // nothing to feel
   Vibration::SetEnabled(false);

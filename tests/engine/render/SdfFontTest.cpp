@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "engine/render/SdfFont.h"
 #include "engine/render/UiPainter.h"
 
@@ -71,6 +76,32 @@ TEST_F(SdfFontTest, GlyphsHaveRoomInTheAtlas) {
 TEST(SdfFontOutline, OutlinesAreCappedInsideTheField) {
   EXPECT_NEAR(SdfFont::OutlineToField(2, SdfFont::kAtlasPixelSize), 2 * 16.0f / 255.0f, 1e-6f);
   EXPECT_FLOAT_EQ(SdfFont::OutlineToField(100, 10), 0.45f);
+}
+
+// A font cut short anywhere, or whose directory points past its end, is refused before the
+// parser reads it; the whole file still loads.
+TEST(SdfFontLoad, ATruncatedOrDamagedFontIsRefused) {
+  namespace fs = std::filesystem;
+  const fs::path shipped = fs::path(LANEFALL_ASSETS_DIR) / "Fonts/Lato-Black.ttf";
+  std::ifstream in(shipped, std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(whole.size(), 1000u);
+  const fs::path file = fs::path(testing::TempDir()) / "lanefall_font_test.ttf";
+  const auto loads = [&](const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    return SdfFont::Load(file.string()) != nullptr;
+  };
+  EXPECT_TRUE(loads(whole));
+  for (const size_t size : {size_t{0}, size_t{11}, size_t{100}, size_t{400}, whole.size() / 3,
+                            whole.size() / 2, whole.size() - 1}) {
+    SCOPED_TRACE(size);
+    EXPECT_FALSE(loads(whole.substr(0, size)));
+  }
+  // The first table's length made huge: it runs past the end though nothing is cut.
+  std::string damaged = whole;
+  damaged[12 + 12] = '\x7f';
+  EXPECT_FALSE(loads(damaged));
+  fs::remove(file);
 }
 
 }  // namespace

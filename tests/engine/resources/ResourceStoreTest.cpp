@@ -78,6 +78,35 @@ TEST_F(ResourceStoreTest, LoadsOtherResourcesThroughTheirLoaderAndKeepsThem) {
   EXPECT_EQ(store().Load<TestMarker>("Clips/Hit"), nullptr);  // no loader for that kind
 }
 
+// Links inside the content folder are followed; a link out of it is refused as missing,
+// whether it names the file or a folder on the way.
+TEST_F(ResourceStoreTest, ALinkOutOfTheContentFolderIsRefused) {
+  namespace fs = std::filesystem;
+  UseScratchRoot();
+  const fs::path outside = scratch_.string() + "_outside";
+  fs::remove_all(outside);
+  fs::create_directories(outside / "Prefabs");
+  std::ofstream(outside / "Secret.json") << R"({"name": "Secret"})";
+  std::ofstream(outside / "Prefabs/Other.json") << R"({"name": "Other"})";
+  WriteFile("Prefabs/Unit.json", R"({"name": "Unit"})");
+  fs::create_symlink(outside / "Secret.json", scratch_ / "Prefabs/Secret.json");
+  fs::create_directory_symlink(outside / "Prefabs", scratch_ / "Elsewhere");
+  fs::create_symlink(scratch_ / "Prefabs/Unit.json", scratch_ / "Prefabs/Alias.json");
+  struct Case {
+    const char* path;
+    bool found;
+  };
+  for (const Case& c : {Case{"Prefabs/Secret", false}, Case{"Elsewhere/Other", false},
+                        Case{"Prefabs/Alias", true}, Case{"Prefabs/Unit", true}}) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(store().Resolve(c.path, ".json").has_value(), c.found);
+    EXPECT_EQ(store().LoadTemplate(c.path).IsValid(), c.found);
+  }
+  EXPECT_EQ(store().ListTemplates(), (std::vector<std::string>{"Prefabs/Alias", "Prefabs/Unit"}));
+  EXPECT_TRUE(store().TakeContentErrors().empty());
+  fs::remove_all(outside);
+}
+
 TEST_F(ResourceStoreTest, AMissingTemplateIsAWarningNotAContentError) {
   EXPECT_FALSE(store().LoadTemplate("Prefabs/Nope").IsValid());
   EXPECT_EQ(store().Instantiate("Prefabs/Nope"), nullptr);

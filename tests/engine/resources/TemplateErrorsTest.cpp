@@ -6,6 +6,7 @@
 
 #include "ResourceFixture.h"
 #include "engine/log/Log.h"
+#include "engine/resources/TemplateBuilder.h"
 #include "engine/scene/Scene.h"
 
 namespace resources_test {
@@ -156,6 +157,46 @@ TEST_F(TemplateErrorReportTest, ReportsEveryErrorOfATemplateAtOnce) {
       { "type": "TestTower", "health": "x", "speed": "y" } ] })");
   EXPECT_FALSE(store().LoadTemplate("Prefabs/Bad").IsValid());
   EXPECT_EQ(store().TakeContentErrors().size(), 3u);
+}
+
+// A tree deep enough to exhaust the stack if it were walked, and trees just inside and just
+// past the limit, alone and through a nested template.
+TEST_F(TemplateErrorReportTest, ObjectsNestedTooDeepAreAnErrorNamingTheFile) {
+  using engine::TemplateBuilder;
+  const auto chain = [](int depth, const std::string& leaf) {
+    std::string json = leaf;
+    for (int i = 1; i < depth; ++i) json = R"({"name": "a", "children": [)" + json + "]}";
+    return json;
+  };
+  const std::string plain = R"({"name": "a"})";
+  const std::string nested = R"({"name": "n", "template": "Prefabs/Two"})";
+  struct Case {
+    const char* name;
+    int depth;
+    std::string leaf;
+    bool valid;
+  };
+  UseScratchRoot();
+  WriteFile("Prefabs/Two.json", R"({"name": "t", "children": [{"name": "u"}]})");
+  for (const Case& c :
+       {Case{"at the limit", TemplateBuilder::kMaxDepth, plain, true},
+        Case{"one past it", TemplateBuilder::kMaxDepth + 1, plain, false},
+        Case{"twenty thousand", 20000, plain, false},
+        Case{"at it through a template", TemplateBuilder::kMaxDepth - 1, nested, true},
+        Case{"past it through a template", TemplateBuilder::kMaxDepth, nested, false}}) {
+    SCOPED_TRACE(c.name);
+    WriteFile("Prefabs/Deep.json", chain(c.depth, c.leaf));
+    EXPECT_EQ(store().LoadTemplate("Prefabs/Deep").IsValid(), c.valid);
+    const std::vector<std::string> errors = store().TakeContentErrors();
+    if (c.valid) {
+      EXPECT_TRUE(errors.empty());
+      EXPECT_NE(store().Instantiate("Prefabs/Deep"), nullptr);
+      continue;
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("Prefabs/", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find("nested more than 64 deep"), std::string::npos) << errors[0];
+  }
 }
 
 TEST_F(TemplateErrorReportTest, ContentErrorsAreLoggedAsErrors) {

@@ -74,7 +74,7 @@ TEST_F(AnalyticsTest, StoredEventsOutliveTheRun) {
   Analytics::Get().LogEvent("level_start", "level", "1");
   Analytics::Get().LogEvent("level_end", "level", "1");
   Restart();
-  EXPECT_TRUE(Analytics::Get().Recorded().empty());
+  EXPECT_TRUE(Analytics::Get().TakeRecorded().empty());
   Analytics::Get().LogEvent("level_start", "level", "2");
   const std::vector<json> lines = Printed();
   ASSERT_EQ(lines.size(), 3u);
@@ -97,10 +97,11 @@ TEST_F(AnalyticsTest, EventsBeforeTheStoreOpensAreStoredWithTheNextOne) {
 
 TEST_F(AnalyticsTest, TheThreeOverloadsKeepTheirParametersInOrder) {
   Analytics& analytics = Analytics::Get();
+  analytics.TakeRecorded();  // the test reads from here on
   analytics.LogEvent("app_open");
   analytics.LogEvent("button_click", "button_name", "multiply");
   analytics.LogEvent("purchase", {{"item", "hero"}, {"amount", "2000"}, {"currency", "coin"}});
-  const std::vector<AnalyticsEvent>& events = analytics.Recorded();
+  const std::vector<AnalyticsEvent> events = analytics.TakeRecorded();
   ASSERT_EQ(events.size(), 3u);
   EXPECT_TRUE(events[0].params.empty());
   EXPECT_EQ(events[1].params, (AnalyticsParameters{{"button_name", "multiply"}}));
@@ -138,6 +139,29 @@ TEST_F(AnalyticsTest, EachEventIsWrittenToTheLog) {
   Analytics::Get().LogEvent("level_fail", "level", "4");
   Log::RemoveListener(id);
   EXPECT_EQ(lines, std::vector<std::string>{R"(Analytics: level_fail {"level":"4"})"});
+}
+
+// A save played for years keeps a window of the newest events, in the table and while the
+// table cannot be reached.
+TEST_F(AnalyticsTest, OnlyTheNewestEventsAreKeptOldestDroppedFirst) {
+  constexpr size_t kOver = 7;
+  for (const bool storeOpen : {true, false}) {
+    SCOPED_TRACE(storeOpen ? "in the table" : "waiting for the table");
+    Prefs::Get().Close();
+    std::filesystem::remove_all(dir);
+    Engine::Get().ResetForTests();
+    UseFixedClock();
+    if (storeOpen) {
+      ASSERT_TRUE(Prefs::Get().Open(dir));
+    }
+    for (size_t i = 0; i < Analytics::kStoredEvents + kOver; ++i) {
+      Analytics::Get().LogEvent("tick", "n", std::to_string(i));
+    }
+    const std::vector<json> lines = Printed();
+    ASSERT_EQ(lines.size(), Analytics::kStoredEvents);
+    EXPECT_EQ(lines.front()["params"]["n"], std::to_string(kOver));
+    EXPECT_EQ(lines.back()["params"]["n"], std::to_string(Analytics::kStoredEvents + kOver - 1));
+  }
 }
 
 TEST_F(AnalyticsTest, TimesAreUtcWithMilliseconds) {

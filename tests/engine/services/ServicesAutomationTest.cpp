@@ -40,6 +40,7 @@ TEST_F(ServicesAutomationTest, ABadAdsAnswerIsAnError) {
 }
 
 TEST_F(ServicesAutomationTest, StateListsTheAnalyticsEventsSinceThePreviousState) {
+  Run("state");  // a reader: events are kept for it from here on
   Analytics::Get().LogEvent("button_click", "button_name", "play");
   Analytics::Get().LogEvent("level_start", "level", "1");
   EXPECT_EQ(Run("state")["since"]["analytics"], OrderedJson::parse(R"([

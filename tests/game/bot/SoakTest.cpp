@@ -1,21 +1,21 @@
-// The long run: the built game, headless, played by the bot for a hundred level attempts in
-// one process. Past the last authored stage the game goes on with stages drawn from the ones
-// before it, so the run passes every stage once and then keeps loading and tearing down
+// The long run: the built game, headless, played by the bot for three hundred level attempts
+// in one process. Past the last authored stage the game goes on with stages drawn from the
+// ones before it, so the run passes every stage once and then keeps loading and tearing down
 // battlefields it has seen.
 //
 // It must end cleanly: every attempt played, exit status 0. In the sanitizer build the game
 // runs under LeakSanitizer (scripts/test turns leak checking on), so any leak, sanitizer error
-// or crash fails it there.
+// or crash fails it there; that build plays a hundred attempts, enough to pass every stage.
 //
-// Memory must hold: the resident set back on the menu after the hundredth attempt is within 5%
-// of the one after the first attempt past the last authored stage. Up to there it rises a little
-// with the new stages (about 5% from the tenth attempt to the fiftieth), as later stages field
-// more units and the allocator keeps the larger peak; the stages themselves are not kept once
-// built. Past the last stage every battlefield has been seen, so one that leaves anything
-// behind shows as growth. The figure is checked in the plain
-// builds only: under AddressSanitizer the resident set mostly shows the sanitizer's own
-// bookkeeping (freed blocks held back in its quarantine, shadow memory, allocation stacks), so
-// there leaks are left to LeakSanitizer and growth to the plain build.
+// Memory must hold as it does for a player: the bot reads the game's state without `state`'s
+// records (a player reads none), so whatever the game keeps for a reader that never comes
+// would show here. The resident set back on the menu after the three hundredth attempt is
+// within 2% of the one after the hundredth. Up to there it rises a little with the new stages,
+// as later stages field more units and the allocator keeps the larger peak; the stages
+// themselves are not kept once built. The figure is checked in the plain builds only: under
+// AddressSanitizer the resident set mostly shows the sanitizer's own bookkeeping (freed blocks
+// held back in its quarantine, shadow memory, allocation stacks), so there leaks are left to
+// LeakSanitizer and growth to the plain build.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,21 +28,21 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/core/Sanitizers.h"
 #include "game/core/Const.h"
-#include "support/Sanitizers.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-constexpr int kAttempts = 100;
-constexpr int kComparedAttempts = 40;  // at least this many attempts after every stage is known
-constexpr double kAllowedGrowth = 0.05;
+constexpr bool kUnderAddressSanitizer = LANEFALL_ADDRESS_SANITIZER;
+
+constexpr int kAttempts = kUnderAddressSanitizer ? 100 : 300;
+constexpr int kSettledAttempt = 100;  // memory is compared from here (1-based) to the end
+constexpr double kAllowedGrowth = 0.02;
 // A hung game ends the test instead of CI; the sanitizer build on a small machine is slow.
 constexpr const char* kProcessTimeout = "1500";
-
-constexpr bool kUnderAddressSanitizer = LANEFALL_ADDRESS_SANITIZER;
 
 std::string Quoted(const fs::path& path) {
   return "'" + path.string() + "'";
@@ -77,7 +77,7 @@ class SoakTest : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(SoakTest, AHundredAttemptsEndCleanlyAndMemoryHolds) {
+TEST_F(SoakTest, AllAttemptsEndCleanlyAndMemoryHolds) {
   const fs::path report = dir_ / "report.json";
   const fs::path log = dir_ / "game.log";
   const int status = PlayBot(kAttempts, dir_, report, log);
@@ -95,20 +95,15 @@ TEST_F(SoakTest, AHundredAttemptsEndCleanlyAndMemoryHolds) {
   EXPECT_GT(levels.back()["level"].get<int>(), game::Const::TOTAL_LEVEL)
       << "the run never went past the last stage";
   if (kUnderAddressSanitizer) return;  // see the top of the file
-  size_t settled = 0;
-  while (settled < levels.size() &&
-         levels[settled]["level"].get<int>() <= game::Const::TOTAL_LEVEL) {
-    ++settled;
-  }
-  ASSERT_LE(settled + kComparedAttempts, levels.size())
-      << "too few attempts past the last stage to see memory hold";
-  const Json& first = levels[settled];
+  const Json& settled = levels[kSettledAttempt - 1];
+  ASSERT_GT(settled["level"].get<int>(), game::Const::TOTAL_LEVEL)
+      << "memory is compared only once every stage has been played";
   const Json& last = levels.back();
-  ASSERT_TRUE(first.contains("rssMiB") && last.contains("rssMiB")) << first << last;
-  const double before = first["rssMiB"].get<double>();
+  ASSERT_TRUE(settled.contains("rssMiB") && last.contains("rssMiB")) << settled << last;
+  const double before = settled["rssMiB"].get<double>();
   const double after = last["rssMiB"].get<double>();
   EXPECT_LE(std::abs(after - before), before * kAllowedGrowth)
-      << "resident MiB after attempt " << settled + 1 << ": " << before << ", after attempt "
+      << "resident MiB after attempt " << kSettledAttempt << ": " << before << ", after attempt "
       << levels.size() << ": " << after;
 }
 

@@ -323,10 +323,11 @@ TEST_F(AdsManagerTest, HidingAndShowingThroughThePlatformResumesAGameThatWasRunn
 
 TEST_F(AdsManagerTest, SendAnalyticsPassesEachOverloadOnUnchanged) {
   AdsManager* ads = StartManager();
+  Analytics::Get().TakeRecorded();  // the test reads from here on
   ads->SendAnalytics("session");
   ads->SendAnalytics("level_start", "level", "12");
   ads->SendAnalytics("custom", AnalyticsParameters{{"b", "2"}, {"a", "1"}});
-  const std::vector<AnalyticsEvent>& events = Analytics::Get().Recorded();
+  const std::vector<AnalyticsEvent> events = Analytics::Get().TakeRecorded();
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[0].name, "session");
   EXPECT_TRUE(events[0].params.empty());

@@ -37,6 +37,7 @@ class AnalyticsEventsTest : public core_test::CoreFixture {
   void SetUp() override {
     CoreFixture::SetUp();
     ResourceStore::Get().SetRoot(LANEFALL_ASSETS_DIR);
+    engine::Analytics::Get().TakeRecorded();  // the test reads every event from here on
   }
   // The main scene, a few seconds after start.
   GameManager* Boot() {
@@ -60,16 +61,12 @@ class AnalyticsEventsTest : public core_test::CoreFixture {
   }
   // What was sent since the previous call.
   std::vector<Sent> TakeSent() {
-    const std::vector<AnalyticsEvent>& events = engine::Analytics::Get().Recorded();
     std::vector<Sent> sent;
-    for (size_t i = taken_; i < events.size(); ++i)
-      sent.push_back({events[i].name, events[i].params});
-    taken_ = events.size();
+    for (const engine::AnalyticsEvent& event : engine::Analytics::Get().TakeRecorded()) {
+      sent.push_back({event.name, event.params});
+    }
     return sent;
   }
-
- private:
-  size_t taken_ = 0;
 };
 
 TEST_F(AnalyticsEventsTest, StartingTheGameSendsNothing) {

@@ -43,6 +43,7 @@ class ScreenAnalyticsTest : public ui_screens_test::ScreenFixture {
  protected:
   void SetUp() override {
     ScreenFixture::SetUp();
+    engine::Analytics::Get().TakeRecorded();  // the test reads every event from here on
     ads = CreateObject("AdsManager")->AddComponent<game::AdsManager>();
     ads->androidKey = "test-android-key";
     Frames(1);
@@ -50,12 +51,10 @@ class ScreenAnalyticsTest : public ui_screens_test::ScreenFixture {
 
   // What was sent since the previous call.
   SentList TakeSent() {
-    const auto& events = engine::Analytics::Get().Recorded();
     SentList sent;
-    for (size_t i = taken_; i < events.size(); ++i) {
-      sent.push_back({events[i].name, events[i].params});
+    for (const engine::AnalyticsEvent& event : engine::Analytics::Get().TakeRecorded()) {
+      sent.push_back({event.name, event.params});
     }
-    taken_ = events.size();
     return sent;
   }
   void WaitSeconds(double seconds) { Frames(static_cast<int>(std::ceil(seconds * 60)) + 1); }
@@ -68,9 +67,6 @@ class ScreenAnalyticsTest : public ui_screens_test::ScreenFixture {
   }
 
   game::AdsManager* ads = nullptr;
-
- private:
-  size_t taken_ = 0;
 };
 
 // --- Main menu

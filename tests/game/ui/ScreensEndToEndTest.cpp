@@ -189,11 +189,10 @@ TEST_F(ScreensEndToEndTest, EscapeOpensAndClosesTheLeaveScreenAndWaitsForTheBloc
   EXPECT_EQ(states[3]["currState"], "MENU");
   EXPECT_FALSE(Shows(states[3], "Leave"));
   EXPECT_EQ(states[3]["blocker"], false);
-  if (states[3]["since"].contains("vibrations")) {
-    // One press of cancel and nothing from the swallowed escape.
-    EXPECT_EQ(states[2]["since"]["vibrations"].size() + states[3]["since"]["vibrations"].size(),
-              1u);
-  }
+  // The escape that opened the dialog and the press of cancel; nothing from the swallowed
+  // escape.
+  EXPECT_EQ(states[2]["since"]["vibrations"], Json::array({25, 25}));
+  EXPECT_EQ(states[3]["since"]["vibrations"], Json::array());
 }
 
 // The name entry asks before anything else: the leave dialog would open under it, and its way

@@ -1,5 +1,6 @@
-// Sanitizers: whether this build runs under AddressSanitizer, for the few tests that behave
-// differently there. g++ says so with __SANITIZE_ADDRESS__, clang with __has_feature.
+// Sanitizers: whether this build runs under AddressSanitizer, for the little code and the few
+// tests that behave differently there. g++ says so with __SANITIZE_ADDRESS__, clang with
+// __has_feature.
 //
 //   #if LANEFALL_ADDRESS_SANITIZER ... #endif        (always defined, 0 or 1)
 #pragma once
