@@ -16,15 +16,18 @@
 #include "engine/automation/CommandLine.h"
 #include "engine/automation/ScriptReader.h"
 #include "engine/automation/SinceReaders.h"
+#include "engine/automation/WebAutomationDriver.h"
 #include "engine/automation/WidgetCommands.h"
 #include "engine/core/Engine.h"
 #include "engine/core/LaunchOptions.h"
 #include "engine/log/Log.h"
+#include "engine/platform/BrowserMainLoop.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/SaveLock.h"
 #include "engine/random/Random.h"
+#include "engine/render/FpsOverlay.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/services/Analytics.h"
 #include "engine/ui/Canvas.h"
@@ -70,6 +73,7 @@ int RunScript(const LaunchOptions& options) {
   return engine::Automation::Get().RunScript(file ? *file : std::cin, std::cout);
 }
 
+#ifndef __EMSCRIPTEN__
 // Windowed, the commands run against the real clock in the real window: between the script's
 // lines the game goes on drawing and taking a person's input.
 int RunWindowedScript(const LaunchOptions& options) {
@@ -88,6 +92,7 @@ int RunWindowedScript(const LaunchOptions& options) {
   }
   return automation.ExitStatus();
 }
+#endif
 
 int RunHeadless(const LaunchOptions& options) {
   if (!options.script.empty()) return RunScript(options);
@@ -99,9 +104,19 @@ int RunHeadless(const LaunchOptions& options) {
 
 // With --autoplay the bot plays in the window, in real time, with sound.
 int RunWindowed(const LaunchOptions& options) {
+#ifdef __EMSCRIPTEN__
+  // The browser calls each frame; a test page's script runs between them.
+  (void)options;
+  engine::BrowserMainLoop::Run([] {
+    engine::WebAutomationDriver::BeforeFrame();
+    RunOneFrame();
+    engine::WebAutomationDriver::AfterFrame();
+  });
+#else
   if (!options.script.empty()) return RunWindowedScript(options);
   if (options.autoplay) return game::PlayBot::Run(options);
   while (!engine::Engine::Get().QuitRequested()) RunOneFrame();
+#endif
   return 0;
 }
 
@@ -187,6 +202,7 @@ int main(int argc, char** argv) {
   engine::Engine::Get().headless = options.headless;
   if (!StartPlatform(options)) return kExitNoDisplay;
   RegisterAutomation();
+  if (options.showFps) engine::FpsOverlay::Enable();
 
   BuildMainScene();
   const int status = options.headless ? RunHeadless(options) : RunWindowed(options);

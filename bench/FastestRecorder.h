@@ -47,4 +47,19 @@ inline void PrintComparison(const char* name, double ours, double baseline) {
       name, ours, baseline, baseline > 0 ? ours / baseline : 0.0);
 }
 
+// The lines of a battle family from the fastest repetitions: NAME500, NAME2000 and NAME5000
+// (ours against the baseline at the same count) and NAME_growth (ours at 5,000 against 1,000).
+inline void PrintBattleLines(std::map<std::string, double>& m, const std::string& name,
+                             const std::string& ours, const std::string& baseline) {
+  for (const char* units : {"500", "2000", "5000"}) {
+    const std::string mine = ours + "/" + units, theirs = baseline + "/" + units;
+    if (m.count(mine) && m.count(theirs)) {
+      PrintComparison((name + units).c_str(), m[mine], m[theirs]);
+    }
+  }
+  if (m.count(ours + "/5000") && m.count(ours + "/1000")) {
+    PrintComparison((name + "_growth").c_str(), m[ours + "/5000"], m[ours + "/1000"]);
+  }
+}
+
 }  // namespace bench

@@ -2,7 +2,11 @@
 // crowd, trigger volumes on the contact grid, the units' components with their routines, and
 // the spawning of replacements) against the same battle driven by DetourCrowd and a general
 // collision world (btCollisionWorld with a DBVT broadphase), with the same rules for the
-// contacts, in the same run.
+// contacts, in the same run. The baseline is set up as a competent user of those libraries
+// would: DetourCrowd steering by separation only (as ours does), the broadphase's pairs tested
+// exactly for overlap (BulletPairs.h), free unit slots on a stack, and collision objects parked
+// off the field between units instead of being removed and added again. Both sides take the
+// same repetitions.
 //
 // The battlefield is a stage's: three player towers and three enemy towers (too strong to
 // fall), the bases, a gate per lane and a rock. Half of the units are the player's, walking to
@@ -24,6 +28,7 @@
 #include <vector>
 
 #include "BattleScene.h"
+#include "BulletPairs.h"
 #include "FastestRecorder.h"
 
 namespace {
@@ -42,6 +47,7 @@ constexpr float kRadius = BattleScene::kRadius;
 // they do in our crowd, where each side keeps apart only from its own.
 constexpr float kDetourRadius = BattleScene::kAgentRadius;
 constexpr float kHeight = BattleScene::kHeight;
+constexpr float kParkedHeight = -1000.0f;  // where unused collision objects wait
 constexpr float kSpeed = BattleScene::kSpeed;
 constexpr float kAcceleration = BattleScene::kAcceleration;
 constexpr int kPlayerLayer = BattleScene::kPlayerLayer;
@@ -56,15 +62,11 @@ class BaselineRun {
  public:
   explicit BaselineRun(int count) : count_(count), crowd_(dtAllocCrowd()) {
     crowd_->init(count + kSpawnSlack, kDetourRadius, BattleScene::Field().DetourMesh());
-    dtObstacleAvoidanceParams avoidance = *crowd_->getObstacleAvoidanceParams(0);
-    avoidance.velBias = 0.5f;
-    avoidance.adaptiveDivs = 5;
-    avoidance.adaptiveRings = 2;
-    avoidance.adaptiveDepth = 1;
-    crowd_->setObstacleAvoidanceParams(0, &avoidance);
     world_.setForceUpdateAllAabbs(false);
     for (const StaticBox& box : BattleScene::StaticBoxes()) AddStatic(box);
     units_.resize(static_cast<size_t>(count + kSpawnSlack));
+    // Free slots on a stack, the last freed taken first.
+    for (size_t slot = units_.size(); slot-- > 0;) free_.push_back(static_cast<int>(slot));
     for (int i = 0; i < count; ++i) Spawn(i % 2 == 0);
   }
   ~BaselineRun() {
@@ -123,10 +125,9 @@ class BaselineRun {
   }
 
   void Spawn(bool player) {
-    size_t slot = 0;
-    while (slot < units_.size() && units_[slot].alive) ++slot;
-    if (slot == units_.size()) return;
-    Unit& u = units_[slot];
+    if (free_.empty()) return;
+    const int slot = free_.back();
+    Unit& u = units_[static_cast<size_t>(slot)];
     const glm::vec3 at = spawns_.Next(player);
     const int lane = BattleScene::LaneOf(at.x);
     const glm::vec3 reach(0.5f, 1.0f, 0.5f);
@@ -142,32 +143,38 @@ class BaselineRun {
     params.collisionQueryRange = kDetourRadius * 12.0f;
     params.pathOptimizationRange = kDetourRadius * 30.0f;
     params.separationWeight = 2.0f;
-    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS |
-                         DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    // Separation only, as our crowd steers.
+    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION;
     u.agent = crowd_->addAgent(&start.x, &params);
     if (u.agent < 0) return;
+    free_.pop_back();
     const glm::vec3 target = player ? kEnemyTowers[lane] : kPlayerTowers[lane];
     glm::vec3 goal(0.0f);
     dtPolyRef goalRef = 0;
     query->findNearestPoly(&target.x, &reach.x, crowd_->getFilter(0), &goalRef, &goal.x);
     crowd_->requestMoveTarget(u.agent, goalRef, &goal.x);
+    const uint32_t layer = player ? kPlayerLayer : kEnemyLayer;
+    const uint32_t mask =
+        engine::LayerBit(player ? kEnemyLayer : kPlayerLayer) | engine::LayerBit(kStaticLayer);
+    btTransform pose;
+    pose.setIdentity();
+    pose.setOrigin(btVector3(start.x, start.y + kRadius, start.z));
     if (!u.object) {
       u.object = std::make_unique<btCollisionObject>();
       u.object->setCollisionShape(&sphere_);
       u.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
       u.object->setActivationState(DISABLE_DEACTIVATION);
-      u.object->setUserIndex(static_cast<int>(slot));
+      u.object->setUserIndex(slot);
+      u.object->setWorldTransform(pose);
+      world_.addCollisionObject(u.object.get(), static_cast<int>(engine::LayerBit(layer)),
+                                static_cast<int>(mask));
     }
-    btTransform pose;
-    pose.setIdentity();
-    pose.setOrigin(btVector3(start.x, start.y + kRadius, start.z));
+    // A parked object comes back: placed, and its filter set for its side.
     u.object->setWorldTransform(pose);
+    btBroadphaseProxy* proxy = u.object->getBroadphaseHandle();
+    proxy->m_collisionFilterGroup = static_cast<int>(engine::LayerBit(layer));
+    proxy->m_collisionFilterMask = static_cast<int>(mask);
     u.object->setUserIndex2(static_cast<int>(player ? BaselineTag::Unit : BaselineTag::Enemy));
-    const uint32_t layer = player ? kPlayerLayer : kEnemyLayer;
-    const uint32_t mask =
-        engine::LayerBit(player ? kEnemyLayer : kPlayerLayer) | engine::LayerBit(kStaticLayer);
-    world_.addCollisionObject(u.object.get(), static_cast<int>(engine::LayerBit(layer)),
-                              static_cast<int>(mask));
     u.player = player;
     u.alive = true;
     ++live_;
@@ -180,29 +187,28 @@ class BaselineRun {
     if (!u.alive) return;
     u.alive = false;
     crowd_->removeAgent(u.agent);
-    world_.removeCollisionObject(u.object.get());
+    // Parked, not removed: far off the field and touching nothing until the slot is used again.
+    u.object->getWorldTransform().setOrigin(btVector3(0, kParkedHeight, 0));
+    u.object->getBroadphaseHandle()->m_collisionFilterMask = 0;
+    free_.push_back(slot);
     --live_;
     (u.player ? livePlayers_ : liveEnemies_)--;
   }
 
   // The contact begins of this step, decided by the units' rules as the battle decides them.
   void Contacts() {
-    world_.performDiscreteCollisionDetection();
+    world_.updateAabbs();
+    world_.computeOverlappingPairs();
     current_.clear();
-    const int manifolds = dispatcher_.getNumManifolds();
-    for (int m = 0; m < manifolds; ++m) {
-      const btPersistentManifold* manifold = dispatcher_.getManifoldByIndexInternal(m);
-      bool touches = false;
-      for (int c = 0; c < manifold->getNumContacts() && !touches; ++c) {
-        touches = manifold->getContactPoint(c).getDistance() <= 0.0f;
-      }
-      if (!touches) continue;
-      int a = manifold->getBody0()->getUserIndex();
-      int b = manifold->getBody1()->getUserIndex();
-      if (a > b) std::swap(a, b);
-      current_.push_back(
-          {a, b, manifold->getBody0()->getUserIndex2(), manifold->getBody1()->getUserIndex2()});
-    }
+    bench::ForEachTouchingPair(
+        world_, [&](const btCollisionObject* o0, const btCollisionObject* o1) {
+          int a = o0->getUserIndex();
+          int b = o1->getUserIndex();
+          if (a > b) std::swap(a, b);
+          const bool swapped = a != o0->getUserIndex();
+          current_.push_back(
+              {a, b, (swapped ? o1 : o0)->getUserIndex2(), (swapped ? o0 : o1)->getUserIndex2()});
+        });
     std::sort(current_.begin(), current_.end());
     removals_.clear();
     for (const Pair& pair : current_) {
@@ -262,6 +268,7 @@ class BaselineRun {
   std::vector<Unit> units_;
   std::vector<Pair> previous_, current_;
   std::vector<int> removals_;
+  std::vector<int> free_;  // unit slots not in use
   BattleScene::SpawnPoints spawns_;
   int live_ = 0, livePlayers_ = 0, liveEnemies_ = 0;
   int64_t spawned_ = 0;
@@ -302,7 +309,7 @@ BENCHMARK(BM_Battle_Ours)
     ->Arg(5000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300)
-    ->Repetitions(9)
+    ->Repetitions(5)
     ->ComputeStatistics("fastest", bench::Fastest);
 BENCHMARK(BM_Battle_DetourBullet)
     ->Arg(500)
@@ -310,7 +317,7 @@ BENCHMARK(BM_Battle_DetourBullet)
     ->Arg(5000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300)
-    ->Repetitions(3)
+    ->Repetitions(5)
     ->ComputeStatistics("fastest", bench::Fastest);
 
 }  // namespace
@@ -321,16 +328,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&recorder);
   auto& m = recorder.millis;
   std::fflush(stdout);
-  for (const char* units : {"500", "2000", "5000"}) {
-    const std::string ours = std::string("BM_Battle_Ours/") + units;
-    const std::string baseline = std::string("BM_Battle_DetourBullet/") + units;
-    if (m.count(ours) && m.count(baseline)) {
-      bench::PrintComparison((std::string("battle") + units).c_str(), m[ours], m[baseline]);
-    }
-  }
-  if (m.count("BM_Battle_Ours/5000") && m.count("BM_Battle_Ours/1000")) {
-    bench::PrintComparison("battle_growth", m["BM_Battle_Ours/5000"], m["BM_Battle_Ours/1000"]);
-  }
+  bench::PrintBattleLines(m, "battle", "BM_Battle_Ours", "BM_Battle_DetourBullet");
   benchmark::Shutdown();
   return 0;
 }

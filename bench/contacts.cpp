@@ -1,5 +1,7 @@
 // Contacts per fixed step: our ContactWorld against a general collision world (btCollisionWorld
-// with a DBVT broadphase) on the same motion and the same layer filtering.
+// with a DBVT broadphase) on the same motion and the same layer filtering, used as a user
+// writing triggers would: the broadphase's pairs, each tested exactly for overlap, without the
+// narrowphase's manifolds (BulletPairs.h).
 //
 // The scene is a battle: moving unit spheres (radius 0.04), half of them the player's walking up
 // the field and half the enemy's walking down, each side masked to touch the other side and
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "BulletPairs.h"
 #include "FastestRecorder.h"
 #include "engine/contacts/ContactWorld.h"
 
@@ -212,22 +215,17 @@ void BM_Contacts_Bullet(benchmark::State& state) {
     for (int i = 0; i < battle.units; ++i) {
       spheres[i]->getWorldTransform().setOrigin(btVector3(at[i].x, at[i].y, at[i].z));
     }
-    bw.world.performDiscreteCollisionDetection();
-    // The pairs that touch now, and those that did not touch at the previous step.
+    // The broadphase's pairs, each tested exactly: what a user writing triggers takes.
+    bw.world.updateAabbs();
+    bw.world.computeOverlappingPairs();
     current.clear();
-    const int manifolds = bw.dispatcher.getNumManifolds();
-    for (int m = 0; m < manifolds; ++m) {
-      const btPersistentManifold* manifold = bw.dispatcher.getManifoldByIndexInternal(m);
-      bool touches = false;
-      for (int c = 0; c < manifold->getNumContacts() && !touches; ++c) {
-        touches = manifold->getContactPoint(c).getDistance() <= 0.0f;
-      }
-      if (!touches) continue;
-      uint64_t a = static_cast<uint64_t>(manifold->getBody0()->getUserIndex());
-      uint64_t b = static_cast<uint64_t>(manifold->getBody1()->getUserIndex());
-      if (a > b) std::swap(a, b);
-      current.push_back(a << 32 | b);
-    }
+    bench::ForEachTouchingPair(bw.world,
+                               [&](const btCollisionObject* a, const btCollisionObject* b) {
+                                 uint64_t ia = static_cast<uint64_t>(a->getUserIndex());
+                                 uint64_t ib = static_cast<uint64_t>(b->getUserIndex());
+                                 if (ia > ib) std::swap(ia, ib);
+                                 current.push_back(ia << 32 | ib);
+                               });
     std::sort(current.begin(), current.end());
     began.clear();
     std::set_difference(current.begin(), current.end(), previous.begin(), previous.end(),

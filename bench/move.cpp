@@ -1,5 +1,6 @@
 // Crowd movement per frame: our Crowd against DetourCrowd, with the same agents, goals and
-// navigation mesh.
+// navigation mesh, and the same steering: separation from neighbours only (DetourCrowd's
+// velocity-sampling avoidance off, as ours has none).
 //
 // The battlefield floor (4 by 9.6 world units) with obstacles in each lane; agents start
 // scattered over the player's half and walk to the enemy tower of their lane (three goals). An
@@ -129,13 +130,6 @@ class DetourRun {
   explicit DetourRun(int count) : crowd_(dtAllocCrowd()) {
     const engine::NavMesh& mesh = Level();
     crowd_->init(count, kRadius, mesh.DetourMesh());
-    // The cheapest of the usual avoidance settings (low quality, as in Recast's demo).
-    dtObstacleAvoidanceParams avoidance = *crowd_->getObstacleAvoidanceParams(0);
-    avoidance.velBias = 0.5f;
-    avoidance.adaptiveDivs = 5;
-    avoidance.adaptiveRings = 2;
-    avoidance.adaptiveDepth = 1;
-    crowd_->setObstacleAvoidanceParams(0, &avoidance);
     dtCrowdAgentParams params{};
     params.radius = kRadius;
     params.height = kHeight;
@@ -144,8 +138,8 @@ class DetourRun {
     params.collisionQueryRange = kRadius * 12.0f;
     params.pathOptimizationRange = kRadius * 30.0f;
     params.separationWeight = 2.0f;
-    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS |
-                         DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    // Separation only, as our crowd steers: no velocity sampling around neighbours.
+    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION;
     params.obstacleAvoidanceType = 0;
     const dtNavMeshQuery* query = crowd_->getNavMeshQuery();
     const glm::vec3 reach(0.5f, 1.0f, 0.5f);

@@ -14,6 +14,12 @@
 // ("ours": the work, whatever else shares the core), and the wall time, which adds what the
 // start-up waits on (the save's disk syncs) and any other process on the core. The parent adds
 // the whole child process, exec to exit, in wall time.
+//
+// startup_wall: what a returning player waits, windowed: the same start-up in a window (the
+// display of $DISPLAY; scripts/bench starts a virtual one when there is none), drawn at 60
+// frames a second on real time, from the process's start (exec) to the first frame the menu
+// takes input, wall clock, median of 5 processes. The counter waits_ms is the part that is the
+// start-up's own prescribed waits: the game time the virtual-clock start-up above passes.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -24,6 +30,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,6 +69,24 @@ double CpuMillis() {
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+// Wall milliseconds since the kernel started this process (to the clock's tick, 10 ms).
+double MillisSinceExec() {
+  std::ifstream stat("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');  // the command's name may hold spaces
+  if (close == std::string::npos) return -1.0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  for (int i = 3; i <= 22 && fields >> field; ++i) {
+  }
+  const double startTicks = std::stod(field);  // field 22: start time in clock ticks
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  const double nowMs =
+      static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+  return nowMs - startTicks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 // A frame as the game's main loop runs it.
 void RunOneFrame() {
   const float delta = engine::Platform::BeginFrame();
@@ -90,9 +117,9 @@ bool AllScreensLoaded() {
 }
 
 // Prints "wall_ms cpu_ms frames errors"; exit status 1 when the menu never came. A missing
-// screen counts as an error.
-int StartUpChild(const fs::path& saveDir) {
-  BenchProcess::PinToOneCore();
+// screen counts as an error. Windowed: a window at 60 frames a second on real time.
+int StartUpChild(const fs::path& saveDir, bool windowed) {
+  if (!windowed) BenchProcess::PinToOneCore();
   int errors = 0;
   engine::Log::AddListener([&errors](engine::LogLevel level, const std::string&) {
     if (level == engine::LogLevel::Error) ++errors;
@@ -102,11 +129,12 @@ int StartUpChild(const fs::path& saveDir) {
 
   engine::Random::Seed(0);
   engine::Prefs::Get().Open(saveDir);
-  engine::Engine::Get().headless = true;
+  engine::Engine::Get().headless = !windowed;
   engine::PlatformOptions platform;
-  platform.headless = true;
-  platform.render = false;
+  platform.headless = !windowed;
+  platform.render = windowed;
   if (!engine::Platform::Init(platform)) return 1;
+  if (windowed) engine::Screen::SetTargetFrameRate(60);
   engine::Automation& automation = engine::Automation::Get();
   automation.SetFrameRunner(RunOneFrame);
   engine::WidgetCommands::Register(automation);
@@ -115,7 +143,8 @@ int StartUpChild(const fs::path& saveDir) {
   if (engine::ResourceStore::Get().Instantiate(kMainScene) == nullptr) return 1;
 
   int frames = 0;
-  while (!MenuAcceptsInput() && frames < kFrameLimit) {
+  const int limit = windowed ? kFrameLimit * 4 : kFrameLimit;  // real frames may be slower
+  while (!MenuAcceptsInput() && frames < limit) {
     RunOneFrame();
     ++frames;
   }
@@ -123,7 +152,7 @@ int StartUpChild(const fs::path& saveDir) {
   const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - wallStart).count();
   if (!MenuAcceptsInput()) return 1;
   if (!AllScreensLoaded()) ++errors;
-  std::printf("%.4f %.4f %d %d\n", wallMs, cpuMs, frames, errors);
+  std::printf("%.4f %.4f %d %d %.1f\n", wallMs, cpuMs, frames, errors, MillisSinceExec());
   engine::Platform::Shutdown();
   engine::Prefs::Get().Close();
   return 0;
@@ -202,13 +231,62 @@ void BM_StartUpToMenu(benchmark::State& state) {
 
 BENCHMARK(BM_StartUpToMenu)->Unit(benchmark::kMillisecond)->Iterations(kRuns)->UseManualTime();
 
+// startup_wall: exec to the menu taking input, windowed, in wall time.
+double& WallMedian() {
+  static double median = -1.0;
+  return median;
+}
+
+void BM_StartUpToMenuWindowed(benchmark::State& state) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == 0) {
+    state.SkipWithError("no display for a window (DISPLAY is not set)");
+    return;
+  }
+  const fs::path saveDir =
+      fs::temp_directory_path() / ("lanefall_bench_startup_window_" + std::to_string(getpid()));
+  fs::remove_all(saveDir);
+  fs::create_directories(saveDir);
+  if (!BenchProcess::RunSelf("prepare", {saveDir.string()})) {
+    state.SkipWithError("the returning player's save could not be written");
+    return;
+  }
+  std::vector<Sample> samples;
+  for (auto _ : state) {
+    const auto output = BenchProcess::RunSelf("startup_window", {saveDir.string()});
+    Sample s;
+    int errors = 0;
+    if (!output ||
+        std::sscanf(output->c_str(), "%lf %lf %d %d %lf", &s.wallMs, &s.cpuMs, &s.frames, &errors,
+                    &s.processMs) != 5 ||
+        errors > 0) {
+      state.SkipWithError("the windowed start-up never reached the menu, or logged errors");
+      break;
+    }
+    samples.push_back(s);
+    state.SetIterationTime(s.processMs / 1e3);
+  }
+  WallMedian() = Median(samples, &Sample::processMs);
+  state.counters["wall_ms"] = WallMedian();
+  state.counters["in_main_ms"] = Median(samples, &Sample::wallMs);
+  state.counters["cpu_ms"] = Median(samples, &Sample::cpuMs);
+  state.counters["frames"] = samples.empty() ? 0 : samples.front().frames;
+  // The waits the start-up prescribes: the game time of the virtual-clock start-up.
+  const double virtualFrames = Samples().empty() ? 0 : Samples().front().frames;
+  state.counters["waits_ms"] = virtualFrames * 1000.0 / 60.0;
+  fs::remove_all(saveDir);
+}
+
+BENCHMARK(BM_StartUpToMenuWindowed)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (const char* mode = BenchProcess::ChildMode(argc, argv)) {
     if (argc < 4) return 2;
     const std::string job = mode;
-    if (job == "startup") return StartUpChild(argv[3]);
+    if (job == "startup") return StartUpChild(argv[3], false);
+    if (job == "startup_window") return StartUpChild(argv[3], true);
     if (job == "prepare") return PrepareSaveChild(argv[3]);
     return 2;
   }
@@ -221,6 +299,12 @@ int main(int argc, char** argv) {
         "{\"bench\": \"startup\", \"ours\": %.4f, \"baseline\": null, \"unit\": \"ms\", "
         "\"ratio\": null}\n",
         Median(Samples(), &Sample::cpuMs));
+  }
+  if (WallMedian() >= 0) {
+    std::printf(
+        "{\"bench\": \"startup_wall\", \"ours\": %.1f, \"baseline\": null, \"unit\": "
+        "\"ms\", \"ratio\": null}\n",
+        WallMedian());
   }
   return 0;
 }

@@ -188,10 +188,16 @@ void ApplyPosition(SceneObject& target, glm::vec3 p) {
 
 }  // namespace
 
-void AnimClip::Sample(float time, SceneObject& root) const {
-  for (const Track& track : tracks) {
-    SceneObject* target = track.path.empty() ? &root : root.Find(track.path);
-    if (target == nullptr) continue;
+void AnimClip::Sample(float time, SceneObject& root, std::vector<Ref<SceneObject>>& targets) const {
+  targets.resize(tracks.size());
+  for (size_t i = 0; i < tracks.size(); ++i) {
+    const Track& track = tracks[i];
+    SceneObject* target = track.path.empty() ? &root : targets[i].get();
+    if (target == nullptr) {
+      target = root.Find(track.path);
+      if (target == nullptr) continue;
+      targets[i] = target;
+    }
     const glm::vec4 v = ValueAt(track, time);
     switch (track.property) {
       case Property::Position:

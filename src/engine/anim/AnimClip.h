@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Ref.h"
 #include "engine/tween/Ease.h"
 
 namespace engine {
@@ -57,8 +58,10 @@ class AnimClip {
   // Reads a clip; null with `error` set when the JSON is not a clip.
   static std::shared_ptr<AnimClip> FromJson(const nlohmann::json& j, const std::string& name,
                                             std::string& error);
-  // Sets every track's value at `time` on `root` and the objects below it.
-  void Sample(float time, SceneObject& root) const;
+  // Sets every track's value at `time` on `root` and the objects below it. `targets` holds
+  // one object per track, bound by the track's path on first use: a track looks its object up
+  // by name only while it has none (first sample, or after its object was removed).
+  void Sample(float time, SceneObject& root, std::vector<Ref<SceneObject>>& targets) const;
 
   static glm::vec4 ValueAt(const Track& track, float time);
 };

@@ -21,9 +21,16 @@ namespace {
 
 constexpr int kAnimateOrder = 60;  // after the tweens (50)
 
-std::vector<Animator*>& Registry() {
-  static std::vector<Animator*> animators;
-  return animators;
+// The animators to advance, in the order they were created. A removal during the animate
+// phase (an event that destroys at once) leaves a hole, closed up before the next phase; an
+// animator created meanwhile waits for the next frame.
+struct AnimatorList {
+  std::vector<Animator*> items;
+  bool holes = false;
+};
+AnimatorList& Registry() {
+  static AnimatorList list;
+  return list;
 }
 
 void EnsureHook() {
@@ -37,18 +44,40 @@ void EnsureHook() {
 }  // namespace
 
 Animator::~Animator() {
-  std::erase(Registry(), this);
+  Leave();
 }
 
 void Animator::OnCreate() {
   EnsureHook();
-  if (std::find(Registry().begin(), Registry().end(), this) == Registry().end()) {
-    Registry().push_back(this);
-  }
+  Join();
 }
 
 void Animator::OnDestroy() {
-  std::erase(Registry(), this);
+  Leave();
+}
+
+void Animator::Join() {
+  if (registered_) return;
+  AnimatorList& list = Registry();
+  registryIndex_ = list.items.size();
+  list.items.push_back(this);
+  registered_ = true;
+}
+
+void Animator::Leave() {
+  if (!registered_) return;
+  AnimatorList& list = Registry();
+  list.items[registryIndex_] = nullptr;
+  list.holes = true;
+  registered_ = false;
+}
+
+void Animator::CloseHoles() {
+  AnimatorList& list = Registry();
+  if (!list.holes) return;
+  std::erase(list.items, nullptr);
+  for (size_t i = 0; i < list.items.size(); ++i) list.items[i]->registryIndex_ = i;
+  list.holes = false;
 }
 
 void Animator::OnEnable() {
@@ -83,6 +112,7 @@ void Animator::Play(const std::string& state) {
     return;
   }
   state_ = state;
+  if (clip != clip_) targets_.clear();
   clip_ = clip;
   time_ = 0.0f;
   fresh_ = true;
@@ -94,11 +124,18 @@ bool Animator::IsFinished() const {
 }
 
 void Animator::AdvanceAll() {
-  std::vector<Ref<Animator>> due(Registry().begin(), Registry().end());
-  for (const Ref<Animator>& animator : due) {
-    if (!animator || !animator->IsActiveAndEnabled()) continue;
-    animator->Advance(animator->unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+  CloseHoles();
+  const std::vector<Animator*>& items = Registry().items;
+  const float scaled = Time::deltaTime(), unscaled = Time::unscaledDeltaTime();
+  // By index: an event may add animators (they wait for the next frame) or remove some (their
+  // slots read as null until the holes are closed).
+  const size_t count = items.size();
+  for (size_t i = 0; i < count; ++i) {
+    Animator* animator = items[i];
+    if (animator == nullptr || !animator->IsActiveAndEnabled()) continue;
+    animator->Advance(animator->unscaledTime ? unscaled : scaled);
   }
+  CloseHoles();
 }
 
 void Animator::Advance(float seconds) {
@@ -106,7 +143,7 @@ void Animator::Advance(float seconds) {
   const unsigned id = playId_;
   if (fresh_) {
     fresh_ = false;
-    clip_->Sample(0.0f, object());
+    Sample(0.0f);
     FireEvents(0.0f, 0.0f, true);
     return;
   }
@@ -117,14 +154,14 @@ void Animator::Advance(float seconds) {
     to = std::min(to, length);
     if (to <= from) return;
     time_ = to;
-    clip_->Sample(time_, object());
+    Sample(time_);
     FireEvents(from, to, false);
     return;
   }
   // A looping state passes its end as often as the step is long.
   bool includeFrom = false;
   while (to > length) {
-    clip_->Sample(length, object());
+    Sample(length);
     FireEvents(from, length, includeFrom);
     if (id != playId_ || !IsActiveAndEnabled()) return;
     from = 0.0f;
@@ -132,7 +169,7 @@ void Animator::Advance(float seconds) {
     includeFrom = true;
   }
   time_ = to;
-  clip_->Sample(time_, object());
+  Sample(time_);
   FireEvents(from, to, includeFrom);
 }
 

@@ -24,6 +24,7 @@
 
 #include "engine/anim/AnimClip.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 
 namespace engine {
 
@@ -54,12 +55,20 @@ class Animator : public Component {
   const AnimClip* Clip(const std::string& state) const;
   void FireEvents(float from, float to, bool includeFrom);
   const std::string& DefaultState() const;
+  void Join();   // into the list the animate phase walks
+  void Leave();  // out of it (a hole while the phase walks)
+  static void CloseHoles();
+
+  void Sample(float time) { clip_->Sample(time, object(), targets_); }
 
   std::string state_;
   const AnimClip* clip_ = nullptr;
+  std::vector<Ref<SceneObject>> targets_;  // the current clip's tracks' objects, bound once
   float time_ = 0.0f;
-  bool fresh_ = false;   // played since the last advance: show the first pose only
-  unsigned playId_ = 0;  // bumped by Play: events of an older state stop firing
+  bool fresh_ = false;        // played since the last advance: show the first pose only
+  unsigned playId_ = 0;       // bumped by Play: events of an older state stop firing
+  size_t registryIndex_ = 0;  // place in the animate phase's list
+  bool registered_ = false;
   std::set<std::string> warned_;
 };
 

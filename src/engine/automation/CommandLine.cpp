@@ -106,6 +106,7 @@ const std::map<std::string, Option>& Options() {
         },
         "a file"}},
       {"--analytics", {0, [](LaunchOptions& o, const Args&) { return o.analytics = true; }, ""}},
+      {"--show-fps", {0, [](LaunchOptions& o, const Args&) { return o.showFps = true; }, ""}},
       {"--help", {0, [](LaunchOptions& o, const Args&) { return o.help = true; }, ""}},
       {"-h", {0, [](LaunchOptions& o, const Args&) { return o.help = true; }, ""}},
   };
@@ -183,6 +184,7 @@ std::string CommandLine::Usage() {
   --levels N               number of levels for the play bot
   --report FILE            where the play bot writes its report
   --analytics              print the stored analytics events as JSON lines and exit
+  --show-fps               frames per second and frame time in the window's corner
   --help                   this text
 )";
 }

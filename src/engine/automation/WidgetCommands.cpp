@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/automation/Automation.h"
+#include "engine/core/CharConv.h"
 #include "engine/platform/DeviceEvents.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneObject.h"
@@ -54,7 +55,7 @@ Result Type(const ScriptArgs& args) {
 }
 
 bool ReadNumber(const std::string& word, float& value) {
-  const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+  const auto [ptr, ec] = CharConv::FromChars(word.data(), word.data() + word.size(), value);
   return ec == std::errc() && ptr == word.data() + word.size() && std::isfinite(value);
 }
 

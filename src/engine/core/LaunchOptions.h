@@ -27,6 +27,7 @@ struct LaunchOptions {
   int levels = 0;                // --levels N: levels for the bot to play, 0 its default
   std::filesystem::path report;  // --report FILE: where the bot writes its report
   bool analytics = false;        // --analytics: print the stored analytics events and exit
+  bool showFps = false;          // --show-fps: frame rate and frame time in the window
   bool help = false;             // --help
 
   float FrameDelta() const { return 1.0f / static_cast<float>(fps); }  // seconds

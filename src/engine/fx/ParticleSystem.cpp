@@ -114,6 +114,7 @@ void ParticleSystem::OnCreate() {
 void ParticleSystem::Play() {
   Begin();
   playing_ = true;
+  if (IsActiveAndEnabled()) Join();
 }
 
 void ParticleSystem::Begin() {
@@ -133,29 +134,49 @@ void ParticleSystem::Stop(bool clear) {
 void ParticleSystem::Emit(int count) {
   for (int i = 0; i < count; ++i) Spawn();
   SyncRenderers();
+  if (IsActiveAndEnabled()) Join();
 }
 
 void ParticleSystem::OnEnable() {
   EnsureHook();
+  Join();
+}
+
+void ParticleSystem::OnDisable() {
+  Leave();
+}
+
+void ParticleSystem::Join() {
   if (registered_) return;
+  registrySlot_ = Registry().size();
   Registry().push_back(this);
   registered_ = true;
 }
 
-void ParticleSystem::OnDisable() {
+void ParticleSystem::Leave() {
   if (!registered_) return;
-  std::erase(Registry(), this);
+  // Each system draws from its own generator: the order they advance in changes nothing, so
+  // the last one takes the place left.
+  std::vector<ParticleSystem*>& systems = Registry();
+  systems[registrySlot_] = systems.back();
+  systems[registrySlot_]->registrySlot_ = registrySlot_;
+  systems.pop_back();
   registered_ = false;
 }
 
 ParticleSystem::~ParticleSystem() {
-  OnDisable();
+  Leave();
 }
 
 void ParticleSystem::AdvanceAll() {
   const float dt = Time::deltaTime();
-  // By index: a system's drawing adds renderers, never systems, but stay safe if one does.
-  for (size_t i = 0; i < Registry().size(); ++i) Registry()[i]->Simulate(dt);
+  // By index: a system that falls asleep leaves its place to the last one, not yet advanced.
+  std::vector<ParticleSystem*>& systems = Registry();
+  for (size_t i = 0; i < systems.size();) {
+    ParticleSystem* system = systems[i];
+    system->Simulate(dt);
+    if (i < systems.size() && systems[i] == system) ++i;
+  }
 }
 
 void ParticleSystem::Simulate(float dt) {
@@ -171,6 +192,8 @@ void ParticleSystem::Simulate(float dt) {
     }
   }
   SyncRenderers();
+  // Done and drawn as done: nothing changes until the next Play or Emit, which wake it.
+  if (!playing_ && particles_.empty()) Leave();
 }
 
 void ParticleSystem::Step(float dt) {

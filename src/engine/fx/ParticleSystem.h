@@ -140,7 +140,8 @@ class ParticleSystem : public Component {
   ~ParticleSystem() override;
 
   // Advances by `dt` scaled seconds and updates the drawing (the animate phase does this for
-  // every enabled system on an active object, each frame).
+  // every enabled system on an active object, each frame, except those that have stopped with
+  // no particle left: they sleep until Play or Emit).
   void Simulate(float dt);
   static void AdvanceAll();
 
@@ -152,6 +153,8 @@ class ParticleSystem : public Component {
   void Step(float dt);
   void SyncRenderers();
   void EnsureHolder();
+  void Join();   // into the list the animate phase advances
+  void Leave();  // out of it: switched off, gone, or asleep with nothing to show
   glm::vec3 RandomDirection();
   float RandomRange(glm::vec2 range);
   float NextFloat();  // 0..1
@@ -161,6 +164,7 @@ class ParticleSystem : public Component {
   Ref<SceneObject> holder_;
   bool holderShown_ = false;
   bool registered_ = false;
+  size_t registrySlot_ = 0;  // place in the list the animate phase walks
   bool playing_ = false;
   float time_ = 0.0f;      // since Play
   float emitted_ = -1.0f;  // emission time already handled; below 0: nothing yet

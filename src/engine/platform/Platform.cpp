@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/platform/BrowserPage.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SdlEventTranslator.h"
 #include "engine/platform/Vibration.h"
@@ -121,7 +122,7 @@ void SetGlAttributes() {
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the scene has its own depth buffer
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);  // the scene may be drawn straight into the window
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
@@ -188,9 +189,16 @@ bool OpenWindow(PlatformState& s) {
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (driver == "offscreen" || driver == "dummy") return NoDisplay("no video device");
   SetGlAttributes();
+  // In the browser the page sizes the canvas (BrowserPage); SDL's resizable canvas would
+  // fill the whole page instead.
+#ifdef __EMSCRIPTEN__
+  const Uint32 sizing = 0;
+#else
+  const Uint32 sizing = SDL_WINDOW_RESIZABLE;
+#endif
   s.window = SDL_CreateWindow(s.options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                               SDL_WINDOWPOS_CENTERED, s.options.width, s.options.height,
-                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                              SDL_WINDOW_OPENGL | sizing | SDL_WINDOW_ALLOW_HIGHDPI);
   if (s.window == nullptr) return NoDisplay(SDL_GetError());
   if (!CreateContext(s)) {
     const std::string error = SDL_GetError();
@@ -200,6 +208,7 @@ bool OpenWindow(PlatformState& s) {
   }
   SDL_GL_SetSwapInterval(1);
   SDL_StopTextInput();  // typed text only while an input field asks for it
+  BrowserPage::Attach(s.window);
   UpdateWindowSize();
   Screen::SetNeverSleep(Screen::neverSleep());
   AudioMixer::Get().Open();
@@ -237,6 +246,7 @@ bool Platform::Init(const PlatformOptions& options) {
     } else {
       SDL_StopTextInput();
     }
+    BrowserPage::SetTextEntryActive(active);
   });
   EnsureEventPump();
   Renderer::Get().SetDrawsFrames(!options.headless || options.render);
@@ -255,6 +265,7 @@ void Platform::Shutdown() {
   Input::Get().SetTextInputHandler(nullptr);
   AudioMixer::Get().Close();
   Vibration::CloseGamepads();
+  BrowserPage::Detach();
   DestroyContext(s);
   SDL_Quit();
   s.initialized = false;
@@ -283,6 +294,9 @@ void Platform::EndFrame() {
   PlatformState& s = State();
   if (!s.initialized || s.options.headless || s.window == nullptr) return;
   if (s.visible) SDL_GL_SwapWindow(s.window);
+#ifdef __EMSCRIPTEN__
+  return;  // the browser paces the frames (one per animation frame)
+#endif
   // Frame pacing: sleep off what is left of the target frame time.
   const int fps = Screen::targetFrameRate();
   const bool hidden = !s.visible;

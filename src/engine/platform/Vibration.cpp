@@ -6,6 +6,7 @@
 
 #include "engine/automation/SinceRecord.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/BrowserPage.h"
 
 namespace engine {
 namespace {
@@ -54,6 +55,7 @@ void Vibration::Vibrate(int milliseconds) {
   if (!s.enabled || milliseconds <= 0) return;
   s.requests.Add(milliseconds);
   Rumble(milliseconds);
+  BrowserPage::Vibrate(milliseconds);
 }
 
 void Vibration::SetEnabled(bool enabled) {

@@ -17,6 +17,7 @@
 #include <variant>
 
 #include "engine/log/Log.h"
+#include "engine/prefs/WebStorage.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -348,6 +349,7 @@ struct Prefs::Impl {
     if (!ReadAll(readValues ? values : scratch)) return false;
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     readOnly = false;
+    WebStorage::WatchCommits(db);
     return true;
   }
 
@@ -485,6 +487,9 @@ Prefs& Prefs::Get() {
 Prefs::Prefs() : impl_(std::make_shared<Impl>()) {}
 
 fs::path Prefs::DefaultFolder() {
+#ifdef __EMSCRIPTEN__
+  return WebStorage::Folder();
+#endif
   char* folder = SDL_GetPrefPath("", kAppName);
   if (folder == nullptr) return {};
   fs::path path(folder);

@@ -8,6 +8,7 @@
 // together in one instanced call whatever their colours.
 #pragma once
 
+#include <cstddef>
 #include <glm/glm.hpp>
 
 #include "engine/render/Color.h"
@@ -35,7 +36,9 @@ class MeshRenderer : public Component {
   ~MeshRenderer() override;
 
  private:
+  friend class RenderRegistry;
   bool registered_ = false;
+  size_t registrySlot_ = 0;
 };
 
 }  // namespace engine

@@ -73,22 +73,23 @@ void Revolve(MeshBuilder& b, int segments, const std::vector<Profile>& profile) 
 
 }  // namespace
 
-MeshData ProceduralMeshes::Build(MeshShape shape) {
+MeshData ProceduralMeshes::Build(MeshShape shape, MeshDetail detail) {
+  const bool low = detail == MeshDetail::Low;
   switch (shape) {
     case MeshShape::Plane:
       return Plane();
     case MeshShape::Box:
       return Box();
     case MeshShape::RoundedBox:
-      return RoundedBox();
+      return low ? RoundedBox(0.15f, 1) : RoundedBox();
     case MeshShape::Cylinder:
-      return Cylinder();
+      return low ? Cylinder(10) : Cylinder();
     case MeshShape::Cone:
-      return Cone();
+      return low ? Cone(10) : Cone();
     case MeshShape::Sphere:
-      return Sphere();
+      return low ? Sphere(10, 6) : Sphere();
     case MeshShape::Capsule:
-      return Capsule();
+      return low ? Capsule(10, 2) : Capsule();
   }
   return Box();
 }

@@ -9,6 +9,10 @@
 //   sphere      diameter 1
 //   capsule     diameter 0.5, height 1 (half spheres on a cylinder), along y
 // Triangles wind counter-clockwise around their outward normal.
+//
+// The round shapes come in two levels of detail: full, and a lower one with about a fifth of
+// the triangles for shapes that cover few pixels (a unit seen across the battlefield). The
+// flat shapes (plane, box) have one.
 #pragma once
 
 #include <cstdint>
@@ -30,9 +34,12 @@ struct MeshData {
   std::vector<uint16_t> indices;
 };
 
+enum class MeshDetail : uint8_t { Full, Low };
+constexpr int kMeshDetailCount = 2;
+
 class ProceduralMeshes {
  public:
-  static MeshData Build(MeshShape shape);
+  static MeshData Build(MeshShape shape, MeshDetail detail = MeshDetail::Full);
 
   static MeshData Plane();
   static MeshData Box();

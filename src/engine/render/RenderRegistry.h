@@ -1,7 +1,9 @@
 // RenderRegistry: the enabled cameras, mesh renderers and world texts, so that drawing a frame
 // walks flat lists instead of the scene tree.
 //
-// Components add themselves in OnEnable and leave in OnDisable (and when destroyed).
+// Components add themselves in OnEnable and leave in OnDisable (and when destroyed). A type
+// with many items (mesh renderers: a battle enables and disables thousands a second) keeps its
+// place in the list, `registrySlot_`, so that leaving costs the same however long the list is.
 #pragma once
 
 #include <cstddef>
@@ -20,11 +22,22 @@ class RenderRegistry {
 
   template <class T>
   void Add(T* item) {
-    List<T>().push_back(item);
+    auto& list = List<T>();
+    if constexpr (kHasSlot<T>) item->registrySlot_ = list.size();
+    list.push_back(item);
   }
   template <class T>
   void Remove(T* item) {
     auto& list = List<T>();
+    if constexpr (kHasSlot<T>) {
+      const size_t i = item->registrySlot_;
+      if (i < list.size() && list[i] == item) {
+        list[i] = list.back();
+        list[i]->registrySlot_ = i;
+        list.pop_back();
+      }
+      return;
+    }
     for (size_t i = 0; i < list.size(); ++i) {
       if (list[i] == item) {
         list[i] = list.back();
@@ -39,6 +52,11 @@ class RenderRegistry {
   void Clear();
 
  private:
+  template <class T>
+  static constexpr bool kHasSlot = requires(T* item) {
+    item->registrySlot_;
+  };
+
   RenderRegistry();
   std::vector<Camera*> cameras_;
   std::vector<MeshRenderer*> meshes_;

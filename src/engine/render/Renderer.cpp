@@ -3,6 +3,8 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Engine.h"
@@ -14,7 +16,13 @@
 namespace engine {
 namespace {
 
-constexpr int kSceneSamples = 4;
+constexpr int kSceneSamples = 4;  // where multisampling is cheap
+
+uint64_t NowNanoseconds() {
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
+}
 const Color kNoCameraColor = Rgb(0x9ED8FF);
 
 }  // namespace
@@ -35,8 +43,60 @@ void Renderer::ForgetIfContextChanged() {
   if (epoch_ == GlContextEpoch::current()) return;
   epoch_ = GlContextEpoch::current();
   sceneTarget_ = resolveTarget_ = captureTarget_ = {};
+  software_ = windowDepth_ = maxSamples_ = -1;
+  resolveRefused_ = false;
   scene_.Forget();
   ui_.Forget();
+}
+
+void Renderer::SetSettings(const RenderSettings& settings) {
+  settings_ = settings;
+  scene_.SetSettings(settings);
+}
+
+bool Renderer::IsSoftwareRasteriser() {
+  ForgetIfContextChanged();
+  if (software_ < 0) {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name != nullptr ? name : "";
+    software_ = 0;
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast"}) {
+      if (renderer.find(cpu) != std::string::npos) software_ = 1;
+    }
+  }
+  return software_ == 1;
+}
+
+bool Renderer::WindowHasDepth() {
+  if (windowDepth_ < 0) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint type = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    windowDepth_ = type != GL_NONE ? 1 : 0;
+  }
+  return windowDepth_ == 1;
+}
+
+int Renderer::SceneSamples() {
+  if (maxSamples_ < 0) {
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    maxSamples_ = static_cast<int>(maxSamples);
+  }
+  const bool cheap =
+      settings_.samples == RenderSettings::Samples::Always || !IsSoftwareRasteriser();
+  return cheap ? std::min(kSceneSamples, maxSamples_) : 0;
+}
+
+void Renderer::FinishPass(double& ms) {
+  if (!timesPasses_) return;
+  glFinish();
+  const uint64_t now = NowNanoseconds();
+  ms = static_cast<double>(now - passStart_) / 1e6;
+  passStart_ = now;
 }
 
 void Renderer::EnsureTarget(Target& t, int width, int height, int samples, bool withDepth) {
@@ -65,14 +125,15 @@ void Renderer::EnsureTarget(Target& t, int width, int height, int samples, bool 
 }
 
 void Renderer::RenderToWindow() {
-  RenderFrame(0, Screen::windowWidth(), Screen::windowHeight());
+  ForgetIfContextChanged();
+  RenderFrame(0, Screen::windowWidth(), Screen::windowHeight(), WindowHasDepth());
 }
 
 Image Renderer::RenderToImage() {
   ForgetIfContextChanged();
   const int w = Screen::windowWidth(), h = Screen::windowHeight();
-  EnsureTarget(captureTarget_, w, h, 0, false);
-  RenderFrame(captureTarget_.fbo, w, h);
+  EnsureTarget(captureTarget_, w, h, 0, true);
+  RenderFrame(captureTarget_.fbo, w, h, true);
   Image image(w, h, 4);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, captureTarget_.fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -83,18 +144,48 @@ Image Renderer::RenderToImage() {
   return image;
 }
 
-void Renderer::RenderFrame(uint32_t framebuffer, int width, int height) {
+// Samples resolve only between buffers of one size and, on some GPUs, of one format: a scaled
+// scene, or a window that refuses the resolve once, goes through a second target.
+void Renderer::PresentScene(uint32_t framebuffer, int width, int height, int samples) {
+  const int sceneW = sceneTarget_.width, sceneH = sceneTarget_.height;
+  const bool sameSize = sceneW == width && sceneH == height;
+  auto blit = [&](uint32_t from, uint32_t to, int w, int h, bool scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                      scaled ? GL_LINEAR : GL_NEAREST);
+  };
+  const bool viaSecond = !settings_.resolveIntoWindow || (samples > 0 && !sameSize) ||
+                         (samples > 0 && resolveRefused_);
+  if (!viaSecond) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    blit(sceneTarget_.fbo, framebuffer, width, height, !sameSize);
+    if (samples == 0 || glGetError() == GL_NO_ERROR) return;
+    resolveRefused_ = true;
+  }
+  EnsureTarget(resolveTarget_, sceneW, sceneH, 0, false);
+  blit(sceneTarget_.fbo, resolveTarget_.fbo, sceneW, sceneH, false);
+  blit(resolveTarget_.fbo, framebuffer, width, height, !sameSize);
+}
+
+void Renderer::RenderFrame(uint32_t framebuffer, int width, int height, bool targetHasDepth) {
   ForgetIfContextChanged();
   stats_ = {};
+  if (timesPasses_) passStart_ = NowNanoseconds();
   const int sceneW = std::max(Screen::width(), 1), sceneH = std::max(Screen::height(), 1);
-  GLint maxSamples = 0;
-  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  const int samples = std::min(kSceneSamples, static_cast<int>(maxSamples));
+  const int samples = SceneSamples();
+  const bool sameSize = sceneW == width && sceneH == height;
+  const bool direct = settings_.resolveIntoWindow && samples == 0 && sameSize && targetHasDepth;
+  stats_.samples = samples;
 
   // The 3D scene at the screen's resolution.
-  EnsureTarget(sceneTarget_, sceneW, sceneH, samples, true);
-  EnsureTarget(resolveTarget_, sceneW, sceneH, 0, false);
-  glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget_.fbo);
+  uint32_t sceneBuffer = framebuffer;
+  if (!direct) {
+    EnsureTarget(sceneTarget_, sceneW, sceneH, samples, true);
+    sceneBuffer = sceneTarget_.fbo;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneBuffer);
   glViewport(0, 0, sceneW, sceneH);
   glDepthMask(GL_TRUE);
   glClearColor(kNoCameraColor.r, kNoCameraColor.g, kNoCameraColor.b, 1.0f);
@@ -102,20 +193,13 @@ void Renderer::RenderFrame(uint32_t framebuffer, int width, int height) {
   const Camera* camera = Camera::main();
   const float aspect = static_cast<float>(sceneW) / static_cast<float>(sceneH);
   if (camera != nullptr) {
-    const SceneRenderer::Stats s = scene_.Draw(*camera, aspect);
+    const SceneRenderer::Stats s = scene_.Draw(*camera, aspect, sceneH);
     stats_.sceneDrawCalls = s.drawCalls;
     stats_.instances = s.instances;
   }
 
-  // Resolve the samples, then scale up to the target.
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget_.fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveTarget_.fbo);
-  glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, sceneW, sceneH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveTarget_.fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-  const bool scaled = sceneW != width || sceneH != height;
-  glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                    scaled ? GL_LINEAR : GL_NEAREST);
+  if (!direct) PresentScene(framebuffer, width, height, samples);
+  FinishPass(stats_.sceneMs);
 
   // World UI, then the screen UI, at the target's full size.
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -133,6 +217,7 @@ void Renderer::RenderFrame(uint32_t framebuffer, int width, int height) {
   const glm::mat4 ortho = glm::ortho(0.0f, uiW, uiH, 0.0f, -1.0f, 1.0f);
   const glm::vec2 clipScale(static_cast<float>(width) / uiW, static_cast<float>(height) / uiH);
   stats_.uiDrawCalls += ui_.Draw(ui_.screen(), ortho, clipScale, height);
+  FinishPass(stats_.uiMs);
 }
 
 }  // namespace engine

@@ -1,6 +1,10 @@
-// Renderer: draws a whole frame — the 3D scene at the screen's resolution (multisampled, then
-// scaled up to the window), the world UI over it, then the screen UI at the window's full
-// sharpness.
+// Renderer: draws a whole frame — the 3D scene at the screen's resolution, the world UI over it,
+// then the screen UI at the window's full sharpness.
+//
+// Where the GPU multisamples cheaply the scene is drawn into a multisampled target and resolved
+// straight into the window (through a second target only when the resolution is scaled). On a
+// software rasteriser it is drawn without samples, straight into the window when the sizes
+// match and the window has a depth buffer, else into a target of its own that is scaled up.
 //
 // It draws in Phase::Render when the platform says a frame is shown (a window, or a headless
 // run that renders); otherwise it does no GL work at all. RenderToImage draws the current frame
@@ -10,6 +14,7 @@
 #include <cstdint>
 
 #include "engine/render/Image.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/UiBatcher.h"
 
@@ -21,6 +26,9 @@ class Renderer {
     int sceneDrawCalls = 0;  // sky, shape batches, shadows, blended shapes
     int uiDrawCalls = 0;     // world and screen UI
     int instances = 0;       // shapes drawn
+    int samples = 0;         // of the scene's target (0: none)
+    // With pass timing on (benchmarks): wall milliseconds of each pass, each waited for.
+    double sceneMs = 0, uiMs = 0;
   };
 
   static Renderer& Get();  // adds the Phase::Render hook
@@ -32,6 +40,13 @@ class Renderer {
   const FrameStats& lastFrame() const { return stats_; }
   // Off: every shape is its own draw call (the benchmark's baseline).
   void SetInstancing(bool on) { scene_.SetInstancing(on); }
+  void SetSettings(const RenderSettings& settings);
+  const RenderSettings& settings() const { return settings_; }
+  // On: the GPU is waited for after each pass and the passes' times kept in lastFrame(). Costs
+  // the overlap of the CPU's and the GPU's work: for measuring only.
+  void SetTimesPasses(bool on) { timesPasses_ = on; }
+  // True when the GL context draws on the CPU (Mesa's software rasterisers).
+  bool IsSoftwareRasteriser();
   // Set by the platform: whether frames are drawn in Phase::Render.
   void SetDrawsFrames(bool on) { drawsFrames_ = on; }
   bool drawsFrames() const { return drawsFrames_; }
@@ -42,7 +57,11 @@ class Renderer {
     int width = 0, height = 0, samples = 0;
   };
   Renderer();
-  void RenderFrame(uint32_t framebuffer, int width, int height);
+  void RenderFrame(uint32_t framebuffer, int width, int height, bool targetHasDepth);
+  int SceneSamples();
+  void PresentScene(uint32_t framebuffer, int width, int height, int samples);
+  void FinishPass(double& ms);
+  bool WindowHasDepth();
   void EnsureTarget(Target& target, int width, int height, int samples, bool withDepth);
   void ForgetIfContextChanged();
 
@@ -50,8 +69,13 @@ class Renderer {
   UiBatcher ui_;
   Target sceneTarget_, resolveTarget_, captureTarget_;
   FrameStats stats_;
+  RenderSettings settings_;
   uint32_t epoch_ = 0;
   bool drawsFrames_ = false;
+  bool timesPasses_ = false;
+  int software_ = -1, windowDepth_ = -1, maxSamples_ = -1;  // per context; -1: not asked yet
+  uint64_t passStart_ = 0;
+  bool resolveRefused_ = false;  // the window took no resolve: samples go through a second target
 };
 
 }  // namespace engine

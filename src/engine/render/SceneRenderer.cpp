@@ -19,8 +19,28 @@ namespace {
 constexpr GLuint kInstanceAttribute = 2;  // model matrix in 2..5, colour in 6
 const glm::vec4 kShadowColor(0.06f, 0.1f, 0.22f, 1.0f);
 
-int GroupOf(const MeshRenderer& r) {
-  return static_cast<int>(r.mesh) * 2 + (r.lit ? 1 : 0);
+bool HasLowDetail(MeshShape shape) {
+  return shape != MeshShape::Plane && shape != MeshShape::Box;
+}
+
+// What turns a world size into pixels on the screen.
+struct ScreenScale {
+  glm::vec3 eye, forward;
+  float nearClip, focal;  // focal: pixels per world unit at a distance of one
+};
+
+ScreenScale ScaleOf(const Camera& camera, int height) {
+  return {camera.transform().position(), camera.transform().Forward(), camera.nearClip,
+          static_cast<float>(height) * 0.5f / std::tan(glm::radians(camera.fieldOfView) * 0.5f)};
+}
+
+// The shape's largest extent in the world, as pixels at its distance, against the threshold.
+bool IsSmallOnScreen(const glm::mat4& model, const ScreenScale& scale, float pixels) {
+  const float depth = glm::dot(glm::vec3(model[3]) - scale.eye, scale.forward);
+  if (depth <= scale.nearClip) return false;
+  const float extent = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                 glm::length(glm::vec3(model[2]))});
+  return extent * scale.focal < pixels * depth;
 }
 
 struct LightSettings {
@@ -52,63 +72,95 @@ void SceneRenderer::EnsureGl() {
   if (epoch_ == GlContextEpoch::current() && instanceBuffer_ != 0) return;
   epoch_ = GlContextEpoch::current();
   mesh_.Forget();
+  meshPowers_.Forget();
   blob_.Forget();
   sky_.Forget();
   mesh_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
+  meshPowers_.Build("mesh (pow)", shaders::kMeshVertex, shaders::kMeshFragmentPowers);
   blob_.Build("blob", shaders::kMeshVertex, shaders::kBlobFragment);
   sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
   glGenBuffers(1, &instanceBuffer_);
   glGenVertexArrays(1, &skyVao_);
   for (int shape = 0; shape < kMeshShapeCount; ++shape) {
-    const MeshData data = ProceduralMeshes::Build(static_cast<MeshShape>(shape));
-    GpuMesh& m = meshes_[shape];
-    glGenVertexArrays(1, &m.vao);
-    glGenBuffers(1, &m.vbo);
-    glGenBuffers(1, &m.ibo);
-    glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                 data.vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-    for (GLuint a = kInstanceAttribute; a < kInstanceAttribute + 5; ++a)
-      glVertexAttribDivisor(a, 1);
-    m.indexCount = static_cast<int>(data.indices.size());
+    for (int detail = 0; detail < kMeshDetailCount; ++detail) {
+      meshes_[shape][detail] = Upload(
+          ProceduralMeshes::Build(static_cast<MeshShape>(shape), static_cast<MeshDetail>(detail)));
+    }
   }
   glBindVertexArray(0);
 }
 
+SceneRenderer::GpuMesh SceneRenderer::Upload(const MeshData& data) {
+  GpuMesh m;
+  glGenVertexArrays(1, &m.vao);
+  glGenBuffers(1, &m.vbo);
+  glGenBuffers(1, &m.ibo);
+  glBindVertexArray(m.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+               data.vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)), data.indices.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+  for (GLuint a = kInstanceAttribute; a < kInstanceAttribute + 5; ++a) glVertexAttribDivisor(a, 1);
+  m.indexCount = static_cast<int>(data.indices.size());
+  return m;
+}
+
 void SceneRenderer::Forget() {
   mesh_.Forget();
+  meshPowers_.Forget();
   blob_.Forget();
   sky_.Forget();
-  for (GpuMesh& m : meshes_) m = {};
+  for (auto& details : meshes_) {
+    for (GpuMesh& m : details) m = {};
+  }
   instanceBuffer_ = skyVao_ = 0;
   epoch_ = 0;
 }
 
-// Writes the frame's instances straight into upload_: the opaque groups back to back, then the
-// shadows, then the blended shapes from far to near. A first pass counts, so that each group's
-// place is known before anything is written.
-void SceneRenderer::Collect(const Camera& camera) {
+int SceneRenderer::GroupOf(MeshShape shape, MeshDetail detail, bool lit) {
+  return (static_cast<int>(shape) * kMeshDetailCount + static_cast<int>(detail)) * 2 +
+         (lit ? 1 : 0);
+}
+
+MeshDetail SceneRenderer::DetailFor(const glm::mat4& model, const Camera& camera, int height) {
+  return IsSmallOnScreen(model, ScaleOf(camera, height), kLowDetailPixels) ? MeshDetail::Low
+                                                                           : MeshDetail::Full;
+}
+
+// Writes the frame's instances into upload_: the opaque groups back to back (through staging_,
+// to be sorted), then the shadows, then the blended shapes from far to near. A first pass
+// counts, so that each group's place is known before anything is written.
+void SceneRenderer::Collect(const Camera& camera, int height) {
   const auto& renderers = RenderRegistry::Get().List<MeshRenderer>();
   const LightSettings light = CurrentLight();
   const bool shadows = light.shadowStrength > 0.0f;
+  const ScreenScale scale = ScaleOf(camera, height);
+  // Each shape's matrix and detail are found once, in the counting pass, and kept for the
+  // second.
+  models_.resize(renderers.size());
+  details_.resize(renderers.size());
   std::array<size_t, kGroupCount> counts{};
   size_t shadowCount = 0;
-  for (const MeshRenderer* r : renderers) {
+  for (size_t i = 0; i < renderers.size(); ++i) {
+    const MeshRenderer* r = renderers[i];
     const float alpha = r->color.a * r->alpha;
     if (alpha <= 0.0f) continue;
-    if (alpha >= 1.0f) ++counts[GroupOf(*r)];
+    models_[i] = r->ShapeToWorld();
+    const MeshDetail detail = settings_.detailBySize && HasLowDetail(r->mesh) &&
+                                      IsSmallOnScreen(models_[i], scale, kLowDetailPixels)
+                                  ? MeshDetail::Low
+                                  : MeshDetail::Full;
+    details_[i] = detail;
+    if (alpha >= 1.0f) ++counts[GroupOf(r->mesh, detail, r->lit)];
     if (r->shadow && shadows) ++shadowCount;
   }
   size_t total = 0;
@@ -121,23 +173,27 @@ void SceneRenderer::Collect(const Camera& camera) {
   shadowCount_ = shadowCount;
   blendedStart_ = total + shadowCount;
   upload_.resize(blendedStart_);
+  staging_.resize(total);
+  keys_.resize(total);
   blended_.clear();
 
   std::array<size_t, kGroupCount> cursor = groupStart_;
   size_t shadowCursor = shadowStart_;
-  const glm::vec3 eye = camera.transform().position();
-  const glm::vec3 forward = camera.transform().Forward();
   const glm::vec4 shadowColor(glm::vec3(kShadowColor), light.shadowStrength);
-  for (const MeshRenderer* r : renderers) {
+  for (size_t i = 0; i < renderers.size(); ++i) {
+    const MeshRenderer* r = renderers[i];
     const float alpha = r->color.a * r->alpha;
     if (alpha <= 0.0f) continue;
-    const int group = GroupOf(*r);
-    const glm::mat4 model = r->ShapeToWorld();
+    const int group = GroupOf(r->mesh, details_[i], r->lit);
+    const glm::mat4& model = models_[i];
     const Instance instance{model, glm::vec4(glm::vec3(r->color), alpha)};
+    const float depth = glm::dot(glm::vec3(model[3]) - scale.eye, scale.forward);
     if (alpha < 1.0f) {
-      blended_.push_back({glm::dot(glm::vec3(model[3]) - eye, forward), group, instance});
+      blended_.push_back({depth, group, instance});
     } else {
-      upload_[cursor[group]++] = instance;
+      const size_t at = cursor[group]++;
+      staging_[at] = instance;
+      keys_[at] = {depth, static_cast<uint32_t>(at)};
     }
     if (r->shadow && shadows) {
       const float footprint =
@@ -148,9 +204,24 @@ void SceneRenderer::Collect(const Camera& camera) {
       upload_[shadowCursor++] = {blob, shadowColor};
     }
   }
+  PlaceOpaque();
   std::sort(blended_.begin(), blended_.end(),
             [](const Blended& a, const Blended& b) { return a.depth > b.depth; });
   for (const Blended& b : blended_) upload_.push_back(b.instance);
+}
+
+// Planes keep the order they came in: two planes at the same height show the later one, as
+// they always have.
+void SceneRenderer::PlaceOpaque() {
+  for (int g = 0; g < kGroupCount; ++g) {
+    const auto first = keys_.begin() + static_cast<std::ptrdiff_t>(groupStart_[g]);
+    const auto last = first + static_cast<std::ptrdiff_t>(groupCount_[g]);
+    if (settings_.nearToFar && ShapeOf(g) != MeshShape::Plane) {
+      std::sort(first, last,
+                [](const DepthKey& a, const DepthKey& b) { return a.depth < b.depth; });
+    }
+  }
+  for (size_t i = 0; i < keys_.size(); ++i) upload_[i] = staging_[keys_[i].index];
 }
 
 void SceneRenderer::UploadInstances() {
@@ -160,9 +231,9 @@ void SceneRenderer::UploadInstances() {
                upload_.data(), GL_STREAM_DRAW);
 }
 
-int SceneRenderer::DrawInstances(int shape, size_t first, int count) {
+int SceneRenderer::DrawInstances(MeshShape shape, MeshDetail detail, size_t first, int count) {
   if (count <= 0) return 0;
-  const GpuMesh& m = meshes_[shape];
+  const GpuMesh& m = meshes_[static_cast<int>(shape)][static_cast<int>(detail)];
   glBindVertexArray(m.vao);
   if (instancing_) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -186,10 +257,18 @@ int SceneRenderer::DrawInstances(int shape, size_t first, int count) {
   return count;
 }
 
-void SceneRenderer::DrawSky(const Camera& camera, const glm::mat4& viewProjection) {
-  glDisable(GL_DEPTH_TEST);
+void SceneRenderer::DrawSky(const Camera& camera, const glm::mat4& viewProjection,
+                            bool behindScene) {
+  // Behind the scene: at the far plane, drawn where the depth buffer still holds its clear value.
+  if (behindScene) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
   sky_.Use();
   sky_.Set("uInverseViewProjection", glm::inverse(viewProjection));
   sky_.Set("uSkyTop", glm::vec3(camera.skyTop));
@@ -212,31 +291,50 @@ void SceneRenderer::SetupLighting(ShaderProgram& program, const Camera& camera,
   program.Set("uFog", glm::vec2(camera.fogStart, camera.fogEnd));
 }
 
-SceneRenderer::Stats SceneRenderer::Draw(const Camera& camera, float aspect) {
+void SceneRenderer::DrawOpaqueGroup(int group, Stats& stats) {
+  const auto count = static_cast<int>(groupCount_[group]);
+  if (count == 0) return;
+  LitProgram().Set("uLit", static_cast<float>(group % 2));
+  stats.drawCalls += DrawInstances(ShapeOf(group), DetailOf(group), groupStart_[group], count);
+  stats.instances += count;
+}
+
+SceneRenderer::Stats SceneRenderer::Draw(const Camera& camera, float aspect, int height) {
   EnsureGl();
   Stats stats;
-  if (!mesh_.IsValid() || !blob_.IsValid() || !sky_.IsValid()) return stats;
-  Collect(camera);
+  ShaderProgram& lit = LitProgram();
+  if (!lit.IsValid() || !blob_.IsValid() || !sky_.IsValid()) return stats;
+  Collect(camera, height);
   UploadInstances();
   const glm::mat4 viewProjection = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
 
-  DrawSky(camera, viewProjection);
+  // With the opaque shapes near to far, the sky comes after them, behind everything: only the
+  // pixels nothing covers are shaded for it.
+  const bool skyLast = settings_.nearToFar;
+  if (!skyLast) DrawSky(camera, viewProjection, false);
   ++stats.drawCalls;
 
-  // Opaque shapes.
+  // Opaque shapes; near to far, the planes under them last.
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // counter-clockwise meshes appear clockwise through a left-handed view
-  SetupLighting(mesh_, camera, viewProjection);
+  SetupLighting(lit, camera, viewProjection);
+  const bool planesLast = settings_.nearToFar;
   for (int group = 0; group < kGroupCount; ++group) {
-    const auto count = static_cast<int>(groupCount_[group]);
-    if (count == 0) continue;
-    mesh_.Set("uLit", static_cast<float>(group % 2));
-    stats.drawCalls += DrawInstances(group / 2, groupStart_[group], count);
-    stats.instances += count;
+    if (!planesLast || ShapeOf(group) != MeshShape::Plane) DrawOpaqueGroup(group, stats);
+  }
+  if (planesLast) {
+    for (int group = 0; group < kGroupCount; ++group) {
+      if (ShapeOf(group) == MeshShape::Plane) DrawOpaqueGroup(group, stats);
+    }
+  }
+
+  if (skyLast) {
+    DrawSky(camera, viewProjection, true);
+    glEnable(GL_CULL_FACE);  // the blended shapes show their fronts only, as before
   }
 
   // Shadows and blended shapes: blended over what is drawn, without writing depth.
@@ -248,18 +346,19 @@ SceneRenderer::Stats SceneRenderer::Draw(const Camera& camera, float aspect) {
     glPolygonOffset(-1.0f, -4.0f);
     blob_.Use();
     blob_.Set("uViewProjection", viewProjection);
-    stats.drawCalls += DrawInstances(static_cast<int>(MeshShape::Plane), shadowStart_,
+    stats.drawCalls += DrawInstances(MeshShape::Plane, MeshDetail::Full, shadowStart_,
                                      static_cast<int>(shadowCount_));
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
   if (!blended_.empty()) {
-    SetupLighting(mesh_, camera, viewProjection);
+    SetupLighting(lit, camera, viewProjection);
     for (size_t i = 0; i < blended_.size();) {
       size_t end = i + 1;
       while (end < blended_.size() && blended_[end].group == blended_[i].group) ++end;
-      mesh_.Set("uLit", static_cast<float>(blended_[i].group % 2));
-      stats.drawCalls +=
-          DrawInstances(blended_[i].group / 2, blendedStart_ + i, static_cast<int>(end - i));
+      const int group = blended_[i].group;
+      lit.Set("uLit", static_cast<float>(group % 2));
+      stats.drawCalls += DrawInstances(ShapeOf(group), DetailOf(group), blendedStart_ + i,
+                                       static_cast<int>(end - i));
       stats.instances += static_cast<int>(end - i);
       i = end;
     }
@@ -267,6 +366,7 @@ SceneRenderer::Stats SceneRenderer::Draw(const Camera& camera, float aspect) {
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
   glBindVertexArray(0);
   return stats;
 }

@@ -1,10 +1,14 @@
 // SceneRenderer: the 3D pass — sky, mesh renderers in instanced batches, blob shadows and the
 // blended shapes from back to front.
 //
-// Opaque renderers are grouped by shape and lighting; each group is one instanced draw call
-// however many objects and colours it holds. Blob shadows are one more call. Blended shapes are
-// sorted far to near, and neighbours in that order that share a group share a call. With
-// instancing off (the benchmark's baseline) every object is its own call.
+// Opaque renderers are grouped by shape, detail and lighting; each group is one instanced draw
+// call however many objects and colours it holds. A round shape whose height on the screen is
+// below kLowDetailPixels takes its lower-detail mesh. Within a group the shapes go from near
+// to far, and the planes (the ground under everything) come after the other groups, so that
+// the depth test rejects what they would hide before it is shaded; the sky follows them, shaded
+// only where nothing covers it. Blob shadows are one more
+// call. Blended shapes are sorted far to near, and neighbours in that order that share a group
+// share a call. With instancing off (the benchmark's baseline) every object is its own call.
 #pragma once
 
 #include <array>
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "engine/render/ProceduralMeshes.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/ShaderProgram.h"
 
 namespace engine {
@@ -31,11 +36,18 @@ class SceneRenderer {
     int instances = 0;
   };
 
+  // Below this height on the screen (pixels), a round shape is drawn with its lower detail.
+  static constexpr float kLowDetailPixels = 48.0f;
+
   void SetInstancing(bool on) { instancing_ = on; }
   bool instancing() const { return instancing_; }
+  void SetSettings(const RenderSettings& settings) { settings_ = settings; }
 
-  // Draws into the bound framebuffer (already sized and cleared to nothing in particular).
-  Stats Draw(const Camera& camera, float aspect);
+  // Draws into the bound framebuffer (already cleared), `height` pixels high.
+  Stats Draw(const Camera& camera, float aspect, int height);
+  // The detail a shape of this world-space matrix takes, seen by `camera` on a screen
+  // `height` pixels high.
+  static MeshDetail DetailFor(const glm::mat4& model, const Camera& camera, int height);
   void Forget();  // the GL context is gone
 
  private:
@@ -45,24 +57,46 @@ class SceneRenderer {
   };
   struct Blended {
     float depth;
-    int group;  // shape * 2 + lit
+    int group;  // see GroupOf
     Instance instance;
+  };
+  struct DepthKey {
+    float depth;
+    uint32_t index;  // into staging_
   };
 
   void EnsureGl();
-  void Collect(const Camera& camera);
-  void DrawSky(const Camera& camera, const glm::mat4& viewProjection);
+  void Collect(const Camera& camera, int height);
+  void PlaceOpaque();  // staging_ into upload_, each group near to far if asked
+  void DrawSky(const Camera& camera, const glm::mat4& viewProjection, bool behindScene);
   void SetupLighting(ShaderProgram& program, const Camera& camera, const glm::mat4& viewProjection);
   // Instances first..first+count of upload_ (and of the instance buffer).
-  int DrawInstances(int shape, size_t first, int count);
+  int DrawInstances(MeshShape shape, MeshDetail detail, size_t first, int count);
   void UploadInstances();
 
+  void DrawOpaqueGroup(int group, Stats& stats);
+  ShaderProgram& LitProgram() { return settings_.cheapPowers ? mesh_ : meshPowers_; }
+  GpuMesh Upload(const MeshData& data);
+
   bool instancing_ = true;
-  ShaderProgram mesh_, blob_, sky_;
-  GpuMesh meshes_[kMeshShapeCount];
+  RenderSettings settings_;
+  ShaderProgram mesh_, meshPowers_, blob_, sky_;
+  GpuMesh meshes_[kMeshShapeCount][kMeshDetailCount];
   uint32_t instanceBuffer_ = 0, skyVao_ = 0, epoch_ = 0;
-  static constexpr int kGroupCount = kMeshShapeCount * 2;  // by shape, unlit then lit
-  std::vector<Instance> upload_;  // the frame's instances as the buffer holds them
+  // By shape, then detail, then unlit and lit: group = (shape * details + detail) * 2 + lit.
+  static constexpr int kGroupCount = kMeshShapeCount * kMeshDetailCount * 2;
+  static int GroupOf(MeshShape shape, MeshDetail detail, bool lit);
+  static MeshShape ShapeOf(int group) {
+    return static_cast<MeshShape>(group / 2 / kMeshDetailCount);
+  }
+  static MeshDetail DetailOf(int group) {
+    return static_cast<MeshDetail>(group / 2 % kMeshDetailCount);
+  }
+  std::vector<Instance> upload_;     // the frame's instances as the buffer holds them
+  std::vector<Instance> staging_;    // the opaque ones by group, before sorting
+  std::vector<DepthKey> keys_;       // their distances along the view
+  std::vector<glm::mat4> models_;    // by renderer, found while counting
+  std::vector<MeshDetail> details_;  // by renderer, decided while counting
   std::array<size_t, kGroupCount> groupStart_{}, groupCount_{};
   size_t shadowStart_ = 0, shadowCount_ = 0, blendedStart_ = 0;
   std::vector<Blended> blended_;

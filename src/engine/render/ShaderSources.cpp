@@ -1,5 +1,7 @@
 #include "engine/render/ShaderSources.h"
 
+#include <string>
+
 namespace engine::shaders {
 
 const char* const kMeshVertex = R"(#version 300 es
@@ -26,7 +28,9 @@ void main() {
 }
 )";
 
-const char* const kMeshFragment = R"(#version 300 es
+// The lit shading, with its powers as products, or through pow() when EXACT_POWERS is defined
+// (the renderer's plain settings).
+const char* const kMeshFragmentBody = R"(
 precision mediump float;
 in vec3 vWorld;
 in vec3 vNormal;
@@ -48,9 +52,19 @@ void main() {
     vec3 toEye = normalize(uCameraPosition - vWorld);
     float sun = max(dot(n, -uLightDirection), 0.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
     vec3 halfway = normalize(toEye - uLightDirection);
+#ifdef EXACT_POWERS
+    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
     float shine = pow(max(dot(n, halfway), 0.0), 24.0) * 0.12;
+#else
+    float edge = 1.0 - max(dot(n, toEye), 0.0);
+    float rim = edge * edge * edge;
+    float s2 = max(dot(n, halfway), 0.0);
+    s2 *= s2;
+    float s8 = s2 * s2;
+    s8 *= s8;
+    float shine = s8 * s8 * s8 * 0.12;  // the 24th power
+#endif
     color = color * (ambient + uLightColor * sun) + uAmbientSky * rim * 0.18 + uLightColor * shine;
   }
   float fog = clamp((distance(vWorld, uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001),
@@ -58,6 +72,11 @@ void main() {
   outColor = vec4(mix(color, uFogColor, fog), vColor.a);
 }
 )";
+const std::string meshFragment = std::string("#version 300 es") + kMeshFragmentBody;
+const std::string meshFragmentPowers =
+    std::string("#version 300 es\n#define EXACT_POWERS") + kMeshFragmentBody;
+const char* const kMeshFragment = meshFragment.c_str();
+const char* const kMeshFragmentPowers = meshFragmentPowers.c_str();
 
 const char* const kBlobFragment = R"(#version 300 es
 precision mediump float;
@@ -73,26 +92,29 @@ void main() {
 }
 )";
 
+// The points of the near and far planes under each corner are linear across the screen: the
+// vertices unproject them, each pixel only divides.
 const char* const kSkyVertex = R"(#version 300 es
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+out vec4 vNear;
+out vec4 vFar;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
+  vNear = uInverseViewProjection * vec4(p, -1.0, 1.0);
+  vFar = uInverseViewProjection * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(#version 300 es
 precision mediump float;
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+in vec4 vNear;
+in vec4 vFar;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 out vec4 outColor;
 void main() {
-  vec4 nearPoint = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-  vec4 farPoint = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-  vec3 direction = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+  vec3 direction = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
   float up = max(direction.y, 0.0);
   outColor = vec4(mix(uSkyHorizon, uSkyTop, pow(up, 0.55)), 1.0);
 }

@@ -11,6 +11,7 @@ namespace engine::shaders {
 
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
+extern const char* const kMeshFragmentPowers;  // the same through pow()
 extern const char* const kBlobFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;

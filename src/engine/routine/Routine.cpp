@@ -10,7 +10,7 @@ namespace engine {
 namespace detail {
 
 Routine RoutinePromise::get_return_object() {
-  return Routine(std::coroutine_handle<RoutinePromise>::from_promise(*this));
+  return Routine(coro::coroutine_handle<RoutinePromise>::from_promise(*this));
 }
 
 void RoutinePromise::unhandled_exception() {
@@ -24,7 +24,8 @@ RoutinePromise::ChildAwaiter RoutinePromise::await_transform(Routine&& child) {
   return ChildAwaiter{scheduler.Start(std::move(child), owner)};
 }
 
-void RoutinePromise::ChildAwaiter::await_suspend(std::coroutine_handle<RoutinePromise> h) noexcept {
+void RoutinePromise::ChildAwaiter::await_suspend(
+    coro::coroutine_handle<RoutinePromise> h) noexcept {
   h.promise().wait = RoutineWait{WaitKind::Routine, 0.0, child, Time::frameCount()};
 }
 
@@ -42,7 +43,7 @@ Routine::~Routine() {
   if (handle_) handle_.destroy();
 }
 
-void WaitAwaiter::await_suspend(std::coroutine_handle<detail::RoutinePromise> h) noexcept {
+void WaitAwaiter::await_suspend(coro::coroutine_handle<detail::RoutinePromise> h) noexcept {
   RoutineWait w = wait;
   w.frame = Time::frameCount();
   if (w.kind == WaitKind::Seconds) w.until += Time::time();

@@ -15,9 +15,10 @@
 // fixed step; every other wait resumes in the routine phase after OnFrame.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <utility>
+
+#include "engine/routine/Coroutine.h"
 
 namespace engine {
 
@@ -55,15 +56,15 @@ namespace detail {
 struct RoutinePromise {
   RoutineWait wait;
   Routine get_return_object();
-  std::suspend_always initial_suspend() noexcept { return {}; }
-  std::suspend_always final_suspend() noexcept { return {}; }
+  coro::suspend_always initial_suspend() noexcept { return {}; }
+  coro::suspend_always final_suspend() noexcept { return {}; }
   void return_void() {}
   void unhandled_exception();
   // `co_await SomeRoutine()` starts it under the same owner and waits for it.
   struct ChildAwaiter {
     RoutineHandle child;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<RoutinePromise> h) noexcept;
+    void await_suspend(coro::coroutine_handle<RoutinePromise> h) noexcept;
     void await_resume() const noexcept {}
   };
   ChildAwaiter await_transform(Routine&& child);
@@ -78,7 +79,7 @@ struct RoutinePromise {
 class Routine {
  public:
   using promise_type = detail::RoutinePromise;
-  using CoHandle = std::coroutine_handle<promise_type>;
+  using CoHandle = coro::coroutine_handle<promise_type>;
 
   explicit Routine(CoHandle h) : handle_(h) {}
   Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
@@ -98,7 +99,7 @@ class Routine {
 struct WaitAwaiter {
   RoutineWait wait;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<detail::RoutinePromise> h) noexcept;
+  void await_suspend(coro::coroutine_handle<detail::RoutinePromise> h) noexcept;
   void await_resume() const noexcept {}
 };
 

@@ -51,7 +51,6 @@ class RoutineScheduler {
   void Forget(Handle owner, uint32_t id);
   uint32_t nextId_ = 1;
   RoutineHandle current_{};
-  bool walking_ = false;
 };
 
 }  // namespace engine

@@ -5,10 +5,7 @@
 namespace engine {
 namespace {
 
-struct Slot {
-  void* target = nullptr;
-  uint32_t generation = 1;
-};
+using Slot = HandlePool::Slot;
 
 // Never destroyed: objects that live until the process ends release their handles from other
 // static destructors, in an order nothing controls.
@@ -34,6 +31,8 @@ Handle HandlePool::Acquire(void* target) {
   } else {
     index = static_cast<uint32_t>(slots.size());
     slots.emplace_back();
+    slots_ = slots.data();
+    slotCount_ = static_cast<uint32_t>(slots.size());
   }
   slots[index].target = target;
   return Handle{index, slots[index].generation};
@@ -45,13 +44,6 @@ void HandlePool::Release(Handle handle) {
   slot.target = nullptr;
   ++slot.generation;
   FreeSlots().push_back(handle.index);
-}
-
-void* HandlePool::Resolve(Handle handle) {
-  auto& slots = Slots();
-  if (handle.index == 0 || handle.index >= slots.size()) return nullptr;
-  const Slot& slot = slots[handle.index];
-  return slot.generation == handle.generation ? slot.target : nullptr;
 }
 
 }  // namespace engine

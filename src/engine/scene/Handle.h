@@ -21,7 +21,22 @@ class HandlePool {
  public:
   static Handle Acquire(void* target);  // a new live handle for target
   static void Release(Handle handle);   // target is gone: the handle now resolves to null
-  static void* Resolve(Handle handle);  // the target, or null when released or stale
+  // The target, or null when released or stale. Inline: every Ref read comes here.
+  static void* Resolve(Handle handle) {
+    if (handle.index == 0 || handle.index >= slotCount_) return nullptr;
+    const Slot& slot = slots_[handle.index];
+    return slot.generation == handle.generation ? slot.target : nullptr;
+  }
+
+  struct Slot {
+    void* target = nullptr;
+    uint32_t generation = 1;
+  };
+
+ private:
+  // The slots' storage as the pool's list last left it (the list itself lives in Handle.cpp).
+  static inline const Slot* slots_ = nullptr;
+  static inline uint32_t slotCount_ = 0;
 };
 
 }  // namespace engine

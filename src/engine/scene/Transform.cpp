@@ -60,9 +60,12 @@ void Transform::SetLocalScale(const glm::vec3& s) {
 }
 
 void Transform::MarkDirty() const {
-  if (worldDirty_) return;  // children are already dirty too
+  // Each cache is recomputed from the top down, so a stale one has stale ones below it: when
+  // both are stale here, they are below too.
+  if (worldDirty_ && rotationDirty_) return;
   worldDirty_ = true;
   inverseDirty_ = true;
+  rotationDirty_ = true;
   for (SceneObject* child : owner_.children()) child->transform().MarkDirty();
 }
 
@@ -97,8 +100,12 @@ glm::vec3 Transform::position() const {
 }
 
 glm::quat Transform::rotation() const {
-  SceneObject* parent = owner_.parent();
-  return parent ? parent->transform().rotation() * localRotation_ : localRotation_;
+  if (rotationDirty_) {
+    SceneObject* parent = owner_.parent();
+    worldRotation_ = parent ? parent->transform().rotation() * localRotation_ : localRotation_;
+    rotationDirty_ = false;
+  }
+  return worldRotation_;
 }
 
 glm::vec3 Transform::eulerAngles() const {

@@ -2,8 +2,10 @@
 // world pose derived from the chain of parents.
 //
 // Units: world units (the battlefield is about 4 wide and 9 deep), rotations as quaternions or
-// Euler angles in degrees (x pitch, y yaw, z roll, applied z, x, y). The world matrix is cached
-// and recomputed only after this transform or one of its parents changed.
+// Euler angles in degrees (x pitch, y yaw, z roll, applied z, x, y). The world matrix and the
+// world rotation are cached and recomputed only after this transform or one of its parents
+// changed; a change marks the transform and those below it, and the marking stops at a
+// transform already marked.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -63,11 +65,13 @@ class Transform {
  private:
   SceneObject& owner_;
   mutable bool worldDirty_ = true;
-  mutable bool inverseDirty_ = true;  // set with worldDirty_, cleared on its own
+  mutable bool inverseDirty_ = true;   // set with worldDirty_, cleared on its own
+  mutable bool rotationDirty_ = true;  // set with worldDirty_, cleared on its own
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
   mutable glm::mat4 world_{1.0f};
+  mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   // Only parents are asked for it (to place children in their space): made on first use.
   mutable std::unique_ptr<glm::mat4> worldInverse_;
 };

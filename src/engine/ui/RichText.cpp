@@ -3,6 +3,8 @@
 #include <charconv>
 #include <optional>
 
+#include "engine/core/CharConv.h"
+
 namespace engine::ui {
 
 namespace {
@@ -12,7 +14,7 @@ std::optional<float> ReadLength(std::string_view value, float currentSize) {
   if (value.empty()) return std::nullopt;
   float number = 0.0f;
   const char* end = value.data() + value.size();
-  auto [ptr, ec] = std::from_chars(value.data(), end, number);
+  auto [ptr, ec] = engine::CharConv::FromChars(value.data(), end, number);
   if (ec != std::errc() || ptr == value.data()) return std::nullopt;
   const std::string_view unit(ptr, static_cast<size_t>(end - ptr));
   if (unit == "%") return currentSize * number / 100.0f;

@@ -7,6 +7,7 @@
 
 #include "engine/automation/Automation.h"
 #include "engine/automation/WidgetCommands.h"
+#include "engine/core/CharConv.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UiTargets.h"
 #include "game/battle/Base.h"
@@ -83,7 +84,8 @@ std::optional<Json> Hold(const engine::ScriptArgs& args) {
   float seconds = 0.0f;
   if (args.words.size() != 2) return engine::Automation::Error("hold takes a target and seconds");
   const std::string& text = args.words[1];
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  const auto [ptr, ec] =
+      engine::CharConv::FromChars(text.data(), text.data() + text.size(), seconds);
   if (ec != std::errc() || ptr != text.data() + text.size() || seconds < 0.0f) {
     return engine::Automation::Error("hold: \"" + text + "\" is no number of seconds");
   }

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/core/CharConv.h"
+
 namespace game {
 
 class DevLog {
@@ -47,7 +49,7 @@ class DevLog {
   template <class N>
   requires(std::is_arithmetic_v<N> && !std::same_as<N, bool>) static std::string ToText(N number) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    const auto result = engine::CharConv::ToChars(buffer, buffer + sizeof buffer, number);
     return std::string(buffer, result.ptr);
   }
 

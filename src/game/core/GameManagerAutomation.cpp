@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/automation/Automation.h"
+#include "engine/core/CharConv.h"
 #include "engine/scene/Scene.h"
 #include "game/core/GameManager.h"
 
@@ -34,7 +35,7 @@ std::optional<int32_t> ParseInt(const std::string& text) {
 std::optional<float> ParseFloat(const std::string& text) {
   float value = 0.0f;
   const char* end = text.data() + text.size();
-  const auto result = std::from_chars(text.data(), end, value);
+  const auto result = engine::CharConv::FromChars(text.data(), end, value);
   if (result.ec != std::errc() || result.ptr != end) return std::nullopt;
   return value;
 }
@@ -50,9 +51,9 @@ std::string ParseText(const std::string& text) {
 // A float as its shortest decimal form (29.5, not 29.500000953674316).
 Json FloatJson(float value) {
   char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
+  const auto result = engine::CharConv::ToChars(text, text + sizeof text, value);
   double shortest = 0.0;
-  std::from_chars(text, result.ptr, shortest);
+  engine::CharConv::FromChars(text, result.ptr, shortest);
   return Json(shortest);
 }
 

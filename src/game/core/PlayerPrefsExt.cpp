@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/core/CharConv.h"
 #include "engine/prefs/Prefs.h"
 
 namespace game {
@@ -32,7 +33,7 @@ double PlayerPrefsExt::GetDouble(const std::string& key, double defaultValue) {
 
 std::string PlayerPrefsExt::DoubleToText(double value) {
   char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  const auto result = engine::CharConv::ToChars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
 }
 
@@ -40,7 +41,7 @@ double PlayerPrefsExt::TextToDouble(const std::string& text, double fallback) {
   if (text.empty()) return 0.0;
   double value = 0.0;
   const char* end = text.data() + text.size();
-  const auto result = std::from_chars(text.data(), end, value);
+  const auto result = engine::CharConv::FromChars(text.data(), end, value);
   if (result.ec != std::errc() || result.ptr != end) return fallback;
   return value;
 }

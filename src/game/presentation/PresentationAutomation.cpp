@@ -9,6 +9,7 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/automation/WidgetCommands.h"
+#include "engine/core/CharConv.h"
 #include "engine/input/Input.h"
 #include "engine/platform/DeviceEvents.h"
 #include "engine/platform/Vibration.h"
@@ -24,7 +25,7 @@ namespace {
 
 bool ReadNumber(const std::string& word, float& out) {
   const char* end = word.data() + word.size();
-  const auto result = std::from_chars(word.data(), end, out);
+  const auto result = engine::CharConv::FromChars(word.data(), end, out);
   return result.ec == std::errc() && result.ptr == end && std::isfinite(out);
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/CharConv.h"
 #include "engine/platform/Screen.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/time/Time.h"
@@ -32,7 +33,7 @@ std::string WholeRateText(float rate) {
 // The shortest text that reads back as the same float ("59.5", "60.000004").
 std::string FloatText(float value) {
   char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+  const auto result = engine::CharConv::ToChars(buffer, buffer + sizeof(buffer), value);
   return std::string(buffer, result.ptr);
 }
 

@@ -119,6 +119,41 @@ TEST_F(AnimatorTest, LoopingStateFiresItsEventEachPassAndAnimatesAChild) {
   EXPECT_FALSE(anim->IsFinished());
 }
 
+TEST_F(AnimatorTest, ATrackFindsItsObjectAgainWhenTheObjectIsReplaced) {
+  SceneObject* unit = scene().CreateObject("Unit");
+  SceneObject* model = scene().CreateObject("Model", unit);
+  auto* anim = unit->AddComponent<Animator>();
+  anim->clips = {Clip(kBeat)};
+  anim->Play("Beat");
+  Frames(1 + 15);
+  EXPECT_NEAR(model->transform().localPosition().y, 1.0f, 1e-3);
+  Destroy(model);
+  Frames(1);
+  SceneObject* replacement = scene().CreateObject("Model", unit);
+  Frames(29);  // with the frame above, a whole pass: 0.25 s into the next one again
+  EXPECT_NEAR(replacement->transform().localPosition().y, 1.0f, 1e-3);
+}
+
+TEST_F(AnimatorTest, AnAnimatorRemovedFromTheMiddleLeavesTheOthersAdvancing) {
+  std::vector<SceneObject*> units;
+  std::vector<Animator*> anims;
+  for (int i = 0; i < 3; ++i) {
+    units.push_back(scene().CreateObject("Unit"));
+    scene().CreateObject("Model", units.back());
+    anims.push_back(units.back()->AddComponent<Animator>());
+    anims.back()->clips = {Clip(kBeat)};
+    anims.back()->Play("Beat");
+  }
+  auto* beeper = units[2]->AddComponent<Beeper>();
+  Frames(1);
+  // The middle one leaves the list the animate phase walks; the one after it still beeps.
+  Destroy(units[1]);
+  Frames(60);
+  EXPECT_EQ(beeper->beeps, 2);  // at 0.25 and 0.75 s
+  EXPECT_NEAR(units[0]->Find("Model")->transform().localPosition().y,
+              units[2]->Find("Model")->transform().localPosition().y, 1e-6);
+}
+
 TEST_F(AnimatorTest, UnscaledAnimatorRunsWhileTimeStands) {
   Build();
   anim->unscaledTime = true;

@@ -43,7 +43,8 @@ TEST(CommandLineTest, ReadsEveryOption) {
                                           "5",
                                           "--report",
                                           "report.json",
-                                          "--analytics"});
+                                          "--analytics",
+                                          "--show-fps"});
   ASSERT_TRUE(result.error.empty()) << result.error;
   const engine::LaunchOptions& o = result.options;
   EXPECT_TRUE(o.headless);
@@ -60,6 +61,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_EQ(o.levels, 5);
   EXPECT_EQ(o.report, "report.json");
   EXPECT_TRUE(o.analytics);
+  EXPECT_TRUE(o.showFps);
   EXPECT_FALSE(o.help);
 }
 

@@ -8,10 +8,16 @@ using namespace engine;
 
 namespace {
 
-class ProceduralMeshesTest : public testing::TestWithParam<MeshShape> {};
+// Every shape at every detail.
+class ProceduralMeshesTest : public testing::TestWithParam<std::tuple<MeshShape, MeshDetail>> {
+ protected:
+  static MeshData Built() {
+    return ProceduralMeshes::Build(std::get<0>(GetParam()), std::get<1>(GetParam()));
+  }
+};
 
 TEST_P(ProceduralMeshesTest, FitsTheUnitCubeWithUnitNormals) {
-  const MeshData mesh = ProceduralMeshes::Build(GetParam());
+  const MeshData mesh = Built();
   ASSERT_FALSE(mesh.vertices.empty());
   glm::vec3 lo(1e9f), hi(-1e9f);
   for (const MeshVertex& v : mesh.vertices) {
@@ -31,7 +37,7 @@ TEST_P(ProceduralMeshesTest, FitsTheUnitCubeWithUnitNormals) {
 }
 
 TEST_P(ProceduralMeshesTest, TrianglesWindCounterClockwiseSeenFromOutside) {
-  const MeshData mesh = ProceduralMeshes::Build(GetParam());
+  const MeshData mesh = Built();
   ASSERT_EQ(mesh.indices.size() % 3, 0u);
   for (size_t i = 0; i < mesh.indices.size(); i += 3) {
     const MeshVertex& a = mesh.vertices[mesh.indices[i]];
@@ -43,14 +49,25 @@ TEST_P(ProceduralMeshesTest, TrianglesWindCounterClockwiseSeenFromOutside) {
 }
 
 TEST_P(ProceduralMeshesTest, IsLowPoly) {
-  const MeshData mesh = ProceduralMeshes::Build(GetParam());
+  const MeshData mesh = Built();
   EXPECT_LE(mesh.indices.size() / 3, 1200u);  // thousands of units share each shape
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, ProceduralMeshesTest,
-                         testing::Values(MeshShape::Plane, MeshShape::Box, MeshShape::RoundedBox,
-                                         MeshShape::Cylinder, MeshShape::Cone, MeshShape::Sphere,
-                                         MeshShape::Capsule));
+                         testing::Combine(testing::Values(MeshShape::Plane, MeshShape::Box,
+                                                          MeshShape::RoundedBox,
+                                                          MeshShape::Cylinder, MeshShape::Cone,
+                                                          MeshShape::Sphere, MeshShape::Capsule),
+                                          testing::Values(MeshDetail::Full, MeshDetail::Low)));
+
+TEST(ProceduralMeshes, RoundShapesAtLowDetailHaveAtMostHalfTheTriangles) {
+  for (MeshShape shape : {MeshShape::RoundedBox, MeshShape::Cylinder, MeshShape::Cone,
+                          MeshShape::Sphere, MeshShape::Capsule}) {
+    const size_t full = ProceduralMeshes::Build(shape, MeshDetail::Full).indices.size();
+    const size_t low = ProceduralMeshes::Build(shape, MeshDetail::Low).indices.size();
+    EXPECT_LE(low * 2, full) << static_cast<int>(shape);
+  }
+}
 
 TEST(ProceduralMeshes, ThePlaneFacesUpAtGroundLevel) {
   const MeshData plane = ProceduralMeshes::Plane();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -285,6 +286,96 @@ TEST_F(RenderTest, WorldPanelsDrawWhereTheirMatrixPutsThem) {
   const Image image = Render();
   EXPECT_EQ(PixelAt(image, 270, 480), glm::ivec3(0xFF, 0x80, 0x00));
   EXPECT_NE(PixelAt(image, 270, 300), glm::ivec3(0xFF, 0x80, 0x00));
+}
+
+}  // namespace
+
+namespace {
+
+// What the renderer's own settings change, and what they must not.
+class RenderSettingsTest : public RenderTest {
+ protected:
+  void TearDown() override {
+    Renderer::Get().SetSettings(RenderSettings{});
+    RenderTest::TearDown();
+  }
+};
+
+TEST_F(RenderSettingsTest, ARoundShapeSmallOnTheScreenTakesTheLowerDetail) {
+  const Camera* camera = AddCamera();
+  Frames(1);
+  struct Case {
+    float size, distance;  // world units
+    MeshDetail detail;
+  };
+  // At 960 pixels high and 60 degrees, one unit at a distance of one is about 831 pixels.
+  const Case cases[] = {{1.0f, 5.0f, MeshDetail::Full},
+                        {0.2f, 5.0f, MeshDetail::Low},
+                        {0.2f, 2.0f, MeshDetail::Full},
+                        {1.0f, 30.0f, MeshDetail::Low},
+                        {1.0f, -1.0f, MeshDetail::Full}};  // behind the camera
+  for (const Case& c : cases) {
+    glm::mat4 model = glm::scale(glm::mat4(1.0f), glm::vec3(c.size));
+    model[3] = glm::vec4(0, 0, -5.0f + c.distance, 1);
+    EXPECT_EQ(SceneRenderer::DetailFor(model, *camera, 960), c.detail)
+        << c.size << " at " << c.distance;
+  }
+}
+
+TEST_F(RenderSettingsTest, NearAndFarShapesOfOneKindDrawInABatchForEachDetail) {
+  AddCamera();
+  AddShape(MeshShape::Sphere, {0, 0, 0}, Rgb(0xFF0000));
+  AddShape(MeshShape::Sphere, {0, 0, 40}, Rgb(0xFF0000));
+  Frames(1);
+  Render();
+  EXPECT_EQ(Renderer::Get().lastFrame().sceneDrawCalls, 3);  // the sky, full and low detail
+  Renderer::Get().SetSettings(RenderSettings::Plain());
+  Render();
+  EXPECT_EQ(Renderer::Get().lastFrame().sceneDrawCalls, 2);  // one detail for everything
+}
+
+TEST_F(RenderSettingsTest, TheNearestShapeShowsWhateverOrderTheyCameIn) {
+  for (bool nearFirst : {true, false}) {
+    Engine::Get().ResetForTests();
+    AddCamera();
+    if (nearFirst) AddShape(MeshShape::Box, {0, 0, 0}, Rgb(0xFF0000));
+    AddShape(MeshShape::Box, {0, 0, 3}, Rgb(0x0000FF));
+    AddShape(MeshShape::Plane, {0, -0.2f, 2}, Rgb(0x00FF00));  // the ground, drawn last
+    if (!nearFirst) AddShape(MeshShape::Box, {0, 0, 0}, Rgb(0xFF0000));
+    Frames(1);
+    EXPECT_EQ(PixelAt(Render(), 270, 480), glm::ivec3(0xFF, 0, 0)) << nearFirst;
+  }
+}
+
+TEST_F(RenderSettingsTest, TheCheapShadingLooksLikeThePlainOne) {
+  AddCamera();
+  AddShape(MeshShape::Sphere, {0, 0, 0}, Rgb(0xFF8040), true);
+  Frames(1);
+  const Image ours = Render();
+  Renderer::Get().SetSettings(RenderSettings::Plain());
+  const Image plain = Render();
+  ASSERT_EQ(ours.pixels.size(), plain.pixels.size());
+  // Inside the sphere (about 83 pixels across its radius), away from the edges that the plain
+  // settings multisample: the same colours.
+  int largest = 0;
+  for (int y = 420; y < 540; y += 5) {
+    for (int x = 210; x < 330; x += 5) {
+      for (int k = 0; k < 3; ++k) {
+        largest = std::max(largest, std::abs(ours.At(x, y)[k] - plain.At(x, y)[k]));
+      }
+    }
+  }
+  EXPECT_LE(largest, 3);
+}
+
+TEST_F(RenderSettingsTest, ASoftwareRasteriserDrawsWithoutSamples) {
+  AddCamera();
+  Frames(1);
+  Render();
+  EXPECT_EQ(Renderer::Get().lastFrame().samples == 0, Renderer::Get().IsSoftwareRasteriser());
+  Renderer::Get().SetSettings(RenderSettings::Plain());
+  Render();
+  EXPECT_GT(Renderer::Get().lastFrame().samples, 0);
 }
 
 }  // namespace

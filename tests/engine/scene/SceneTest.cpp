@@ -185,6 +185,33 @@ TEST_F(SceneTest, WorldPoseFollowsParent) {
   EXPECT_NEAR(child->transform().localPosition().x, 2.0f, 1e-5f);
 }
 
+TEST_F(SceneTest, AMovedOrTurnedParentMovesItsChildrenOnceTheirPoseWasRead) {
+  SceneObject* parent = CreateObject("p");
+  SceneObject* child = CreateObject("c", parent);
+  SceneObject* grandchild = CreateObject("g", child);
+  child->transform().SetLocalPosition({0, 0, 1});
+  grandchild->transform().SetLocalPosition({0, 0, 1});
+  // Read first, so that every cached pose is clean before each change.
+  EXPECT_NEAR(grandchild->transform().position().z, 2.0f, 1e-5f);
+  const glm::quat start = grandchild->transform().rotation();
+  EXPECT_NEAR(glm::angle(start), 0.0f, 1e-5f);
+  parent->transform().SetLocalPosition({3, 0, 0});
+  EXPECT_NEAR(grandchild->transform().position().x, 3.0f, 1e-5f);
+  parent->transform().SetLocalEulerAngles({0, 90, 0});
+  // Only the rotation is read before the next change: the matrices stay stale meanwhile.
+  EXPECT_NEAR(glm::degrees(glm::angle(grandchild->transform().rotation())), 90.0f, 1e-3f);
+  child->transform().SetLocalEulerAngles({0, 90, 0});
+  EXPECT_NEAR(glm::degrees(glm::angle(grandchild->transform().rotation())), 180.0f, 1e-3f);
+  const glm::vec3 p = grandchild->transform().position();
+  EXPECT_NEAR(p.x, 4.0f, 1e-4f);  // one unit along the turned child, then one more turned again
+  EXPECT_NEAR(p.z, -1.0f, 1e-4f);
+  // A new parent's pose reaches the child too.
+  SceneObject* other = CreateObject("o");
+  other->transform().SetLocalPosition({0, 5, 0});
+  child->SetParent(other);
+  EXPECT_NEAR(grandchild->transform().position().y, 5.0f, 1e-5f);
+}
+
 TEST_F(SceneTest, EulerAnglesRoundTrip) {
   for (glm::vec3 e : {glm::vec3(50, 0, 0), glm::vec3(10, 200, 30), glm::vec3(0, 90, 0)}) {
     const glm::vec3 back = Transform::QuatToEuler(Transform::EulerToQuat(e));

@@ -1,0 +1,31 @@
+// BrowserPage: what the game asks of the web page it runs in (the browser build only; on other
+// platforms every call does nothing).
+//
+// The canvas is kept at the largest 9:16 portrait box that fits the page, centred with bars
+// around it, at the device's pixel ratio; the page itself neither scrolls, zooms nor selects
+// text on touch (its style sheet). Sound starts on the player's first touch, click or key,
+// since browsers keep it silent until then. Text entry goes through a hidden input element of
+// the page, which is what opens a phone's on-screen keyboard: what is typed there reaches the
+// game as SDL text and key events. A hidden tab arrives as SDL's window-hidden event, which the
+// platform turns into the app-hidden event.
+#pragma once
+
+struct SDL_Window;
+
+namespace engine {
+
+class BrowserPage {
+ public:
+  // Fits the window's canvas to the page now and whenever the page's size changes.
+  static void Attach(SDL_Window* window);
+  static void Detach();
+  // Opens (focuses the page's text input) or closes the on-screen keyboard.
+  static void SetTextEntryActive(bool active);
+  // The browser's vibration, where it has one.
+  static void Vibrate(int milliseconds);
+
+  // The largest width x height of ratio 9:16 within the page's width x height (CSS pixels).
+  static void FitPortrait(double pageWidth, double pageHeight, int& width, int& height);
+};
+
+}  // namespace engine

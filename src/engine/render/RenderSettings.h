@@ -1,0 +1,25 @@
+// RenderSettings: how the renderer spends the GPU's time on a frame.
+//
+// The defaults suit every device: multisampling where the GPU does it cheaply (not on a
+// software rasteriser, where it multiplies the fragment work), resolved straight into the
+// window; round shapes that cover few pixels drawn with fewer triangles; the lit shading's
+// powers as products; opaque shapes from near to far so that hidden pixels are rejected before
+// they are shaded. Plain() is every sample, full detail, exact powers and the scene drawn into
+// a target of its own, resolved into a second one and copied to the window: the benchmarks'
+// baseline.
+#pragma once
+
+namespace engine {
+
+struct RenderSettings {
+  enum class Samples { WhereCheap, Always };
+  Samples samples = Samples::WhereCheap;
+  bool resolveIntoWindow = true;  // false: the scene's own target, a second one, then a copy
+  bool detailBySize = true;       // lower-detail meshes for shapes small on the screen
+  bool cheapPowers = true;        // the lit shading's powers as products
+  bool nearToFar = true;          // opaque shapes sorted from near to far within a batch
+
+  static RenderSettings Plain() { return {Samples::Always, false, false, false, false}; }
+};
+
+}  // namespace engine
