@@ -8,25 +8,24 @@
 // a fixed-seed generator, so gen_levels writes the same bytes on every run, and the level
 // generator test checks that the committed stages still match.
 //
-// The curve, in short:
-//   - enemy towers: one (middle lane) on levels 1-3, two on levels 4-10, then three, with a
+// The curve, in short (tools/README.md has the figures the play bot measured):
+//   - levels 1-12 each bring in one element: x2 gates and one enemy tower, x3, a swaying gate,
+//     a second enemy tower, stronger waves, x4, a roller, faster waves, a narrow lane (two
+//     spiked blocks), a third enemy tower, a x0 gate, a fast roller; later levels mix them;
+//   - enemy towers: one (middle lane) on levels 1-3, two on levels 4-9, then three, with a
 //     two-tower level every fourth level (13, 17, ...) whose towers send bigger waves;
 //   - enemy waves: each tower sends the same stream, sized by a small model of the battle so
-//     that a player who never presses a lane loses after TargetLossSeconds (90 s on level 1,
-//     60 s on level 50) with the towers that the expected upgrades give; the waves grow from 3
-//     units (level 1) to 15 (level 50) and the pauses stretch with them;
-//   - gates: x2 in every lane on level 1; then one strong lane (two rows, the highest factors,
-//     x6 on levels 40 and 50, guarded by a roller from level 8), one steady lane and one weak
-//     lane (x1 and, from level 11, x0 gates); gates start to sway on level 3 and sweep faster as
-//     the levels go on;
-//   - hazards: rollers that sweep across a lane (a third of the units that walk through fall),
-//     spiked blocks at one side of a lane from level 12, fast rollers from level 28;
+//     that a player who never presses a lane loses after TargetLossSeconds (65 s on level 1,
+//     34 s on level 15, 38 s on level 50) with the towers that the expected upgrades give,
+//     then corrected by what the play bot measured (MeasuredPressure);
 //   - bases: the player's base always has 1000 (a full bar); the enemy base has 500 on levels
-//     1-5 (the game's own rule), then 600 on level 6 and 10 more each level (1040 on level 50).
+//     1-5 (the game's own rule), then 800 on level 6 and 35 more each level, 160 more again
+//     after level 40 (3940 on level 50): the wins grow from about 20 s to over a minute.
 // A unit that a gate clones is not cloned again by later gates (the clone templates have
 // canMultiply off), so a lane with gates x2 and x3 turns one unit into 1 + 2 + 3 = 6.
 // Level n is balanced for the upgrades that ExpectedUpgrades(n) estimates a player has bought
-// by then from the rewards of the levels before it.
+// by then from the rewards of the levels before it: a player without them loses more and more
+// of the levels after 15.
 //
 // Nothing here runs inside the game. Standard library and nlohmann json only.
 #pragma once
@@ -62,6 +61,9 @@ inline constexpr std::array<double, 2> kGateRowZ = {-2.3, -1.1};
 // Hazard slots: between the two gate rows, and between the second row and the enemy towers.
 inline constexpr std::array<double, 2> kHazardZ = {-1.7, -0.45};
 inline constexpr double kSpikeSideX = 0.2;  // a spiked block stands this far off the lane's centre
+// A narrow lane's two blocks stand further out (side ±kNarrowSide): the gap between them stays
+// open to the walking units, a crowd still brushes the spikes.
+inline constexpr double kNarrowSide = 1.35;
 
 // Contact layers. A pair meets only when each side touches the other's layer.
 inline constexpr int kPlayerUnitLayer = 8;
@@ -85,7 +87,7 @@ struct GatePlan {
 struct HazardPlan {
   Hazard kind = Hazard::None;
   int slot = 0;       // index into kHazardZ
-  double side = 0.0;  // spiked blocks: -1 left of the lane's centre, +1 right
+  double side = 0.0;  // spiked blocks: times kSpikeSideX left (< 0) or right of the lane's centre
 };
 
 struct LanePlan {
@@ -214,7 +216,7 @@ namespace curve {
 
 inline int EnemyTowerCount(int level) {
   if (level <= 3) return 1;
-  if (level <= 10) return 2;
+  if (level <= 9) return 2;
   return level % 4 == 1 ? 2 : 3;
 }
 
@@ -241,7 +243,10 @@ inline int WaveSize(int level) {
 // The seconds that the enemy, left alone, takes to bring down the player's base: the waves are
 // sized from it. It shortens as the levels go on, so the player has less time to break through.
 inline double TargetLossSeconds(int level) {
-  return detail::Lerp(90.0, 60.0, detail::Progress(level, 1, 50));
+  // Level 1 gives a new player time; by level 15 the enemy is as quick as the player, and the
+  // last levels give a little more room again because they take longer to win.
+  if (level <= 15) return detail::Lerp(65.0, 34.0, detail::Progress(level, 1, 15));
+  return detail::Lerp(34.0, 38.0, detail::Progress(level, 15, 50));
 }
 
 // Seconds from the start of play until an enemy tower's first units reach the player's towers:
@@ -302,8 +307,24 @@ inline double StreamRate(const LevelPlan& plan, const Upgrades& upgrades) {
   return hi;
 }
 
+// Corrections by level, set from the play bot's measurements (scripts/balance, five seeds):
+// below 1 where a layout came out harder than the curve means (the bot could not win it in
+// three tries), above 1 where a level asked nothing of the player or is meant as a test (14
+// and 15: the first levels that a player without upgrades is likely to lose).
+inline double MeasuredPressure(int level) {
+  static constexpr std::array<double, kLevelCount> kPressure = {
+      1.0,   1.0,   1.0,   1.0,   1.0,   1.0,   1.0,   1.0,   1.0,   1.0,    // 1-10
+      1.0,   1.0,   1.0,   1.3,   1.08,  0.82,  1.05,  1.113, 0.945, 0.861,  // 11-20
+      1.05,  1.113, 0.861, 0.85,  1.05,  0.932, 0.954, 0.818, 0.738, 0.855,  // 21-30
+      0.822, 0.815, 1.113, 0.947, 0.902, 0.887, 1.05,  1.016, 1.113, 1.05,   // 31-40
+      0.861, 1.169, 0.923, 0.992, 1.05,  1.062, 1.05,  1.113, 1.113, 0.738,  // 41-50
+  };
+  return level >= 1 && level <= kLevelCount ? kPressure[static_cast<size_t>(level - 1)] : 1.0;
+}
+
 inline int EnemyBaseHealth(int level) {
-  return level <= 5 ? 500 : 600 + 10 * (level - 6);
+  if (level <= 5) return 500;
+  return 800 + 35 * (level - 6) + 160 * std::max(0, level - 40);
 }
 
 inline GatePlan Gate(int factor, bool sway = false, double duration = 0.0) {
@@ -324,47 +345,104 @@ inline std::array<LanePlan, 3> LaneRoles(int level, detail::Rng& rng) {
   LanePlan& weak = roles[2];
   const double sway = SwayDuration(level);
   const auto side = [&rng] { return rng.Chance(0.5) ? 1.0 : -1.0; };
-  if (level == 1) {
-    for (LanePlan& lane : roles) lane.gates[0] = Gate(2);
-  } else if (level <= 4) {
-    strong.gates[0] = Gate(3);
-    steady.gates[0] = Gate(2, level == 4, sway);
-    weak.gates[0] = Gate(2, level == 3, sway);
-  } else if (level <= 7) {
-    strong.gates = {Gate(2), level == 7 ? Gate(3) : Gate(2)};
-    steady.gates[0] = level == 5 ? Gate(2) : Gate(3, true, sway);
-    weak.gates = {Gate(1, level >= 6, sway), level == 7 ? Gate(1) : GatePlan{}};
-  } else if (level <= 12) {
-    strong.gates = {Gate(3), Gate(4, level >= 10, sway)};
-    steady.gates =
-        level >= 10 ? std::array{Gate(2), Gate(1, true, sway)} : std::array{Gate(3), GatePlan{}};
-    weak.gates = level >= 11 ? std::array{Gate(0), Gate(2, true, sway)}
-                             : std::array{Gate(1), Gate(1, true, sway)};
-    strong.hazards.push_back({Hazard::Sweeper, level % 2, 0.0});
-    if (level >= 12) weak.hazards.push_back({Hazard::Spikes, 1, side()});
-  } else if (level <= 20) {
-    strong.gates = {Gate(3), Gate(4, rng.Chance(0.5), sway)};
-    steady.gates = {Gate(2), Gate(2, true, sway)};
-    weak.gates = {Gate(0), Gate(2, rng.Chance(0.5), sway)};
-    strong.hazards.push_back({Hazard::Sweeper, rng.Below(2), 0.0});
-    weak.hazards.push_back({Hazard::Spikes, 1, side()});
-  } else if (level <= 35) {
-    strong.gates = {Gate(4), Gate(4, true, sway)};
-    steady.gates = {Gate(2, true, sway), Gate(3)};
-    weak.gates = {Gate(1), Gate(1, true, sway)};
-    strong.hazards.push_back({level >= 28 ? Hazard::FastSweeper : Hazard::Sweeper, 0, 0.0});
-    steady.hazards.push_back({Hazard::Sweeper, 1, 0.0});
-    weak.hazards.push_back({Hazard::Spikes, 0, side()});
-  } else {
-    // Every tenth level shows off an x6 gate.
-    strong.gates = {Gate(4, true, sway), Gate(level % 10 == 0 ? 6 : 5, true, sway)};
-    steady.gates = {Gate(3, true, sway), Gate(2, true, sway)};
-    weak.gates = {Gate(0), Gate(3, true, sway)};
-    strong.hazards.push_back({Hazard::FastSweeper, 0, 0.0});
-    strong.hazards.push_back({Hazard::Spikes, 1, side()});
-    steady.hazards.push_back({Hazard::Sweeper, rng.Below(2), 0.0});
-    weak.hazards.push_back({Hazard::Spikes, 1, side()});
+  // A narrow lane: spiked blocks on both sides leave a gap that a crowd squeezes through, and
+  // the units pushed against the spikes are lost.
+  const auto narrow = [](LanePlan& lane, int slot) {
+    lane.hazards.push_back({Hazard::Spikes, slot, -kNarrowSide});
+    lane.hazards.push_back({Hazard::Spikes, slot, kNarrowSide});
+  };
+  // Levels 1-12 bring in one element each, on top of what came before.
+  switch (level) {
+    case 1:  // one enemy tower, a x2 gate in every lane
+      for (LanePlan& lane : roles) lane.gates[0] = Gate(2);
+      return roles;
+    case 2:  // x3
+      strong.gates[0] = Gate(3);
+      steady.gates[0] = Gate(2);
+      weak.gates[0] = Gate(1);
+      return roles;
+    case 3:  // a swaying gate
+      strong.gates[0] = Gate(3);
+      steady.gates[0] = Gate(1);
+      weak.gates[0] = Gate(2, true, sway);
+      return roles;
+    case 4:  // a second enemy tower
+      strong.gates[0] = Gate(3);
+      steady.gates[0] = Gate(2, true, sway);
+      weak.gates[0] = Gate(1);
+      return roles;
+    case 5:  // stronger waves (PlanLevel): two gates in a row
+      strong.gates = {Gate(2), Gate(2)};
+      steady.gates[0] = Gate(3, true, sway);
+      weak.gates[0] = Gate(1);
+      return roles;
+    case 6:  // x4
+      strong.gates[0] = Gate(4);
+      steady.gates = {Gate(2), Gate(1, true, sway)};
+      weak.gates[0] = Gate(1, true, sway);
+      return roles;
+    case 7:  // an obstacle: a roller guards the strong lane
+      strong.gates = {Gate(3), Gate(4)};
+      strong.hazards.push_back({Hazard::Sweeper, 0, 0.0});
+      steady.gates[0] = Gate(3, true, sway);
+      weak.gates = {Gate(1), Gate(1)};
+      return roles;
+    case 8:  // faster waves (PlanLevel)
+      strong.gates = {Gate(4, true, sway), Gate(2)};
+      strong.hazards.push_back({Hazard::Sweeper, 1, 0.0});
+      steady.gates = {Gate(2), Gate(2, true, sway)};
+      weak.gates[0] = Gate(1, true, sway);
+      return roles;
+    case 9:  // a narrow lane
+      strong.gates = {Gate(3), Gate(4, true, sway)};
+      narrow(strong, 0);
+      steady.gates = {Gate(2, true, sway), Gate(1)};
+      weak.gates = {Gate(1), Gate(2)};
+      weak.hazards.push_back({Hazard::Spikes, 1, side()});
+      return roles;
+    case 10:  // a third enemy tower
+      strong.gates = {Gate(3), Gate(4, true, sway)};
+      strong.hazards.push_back({Hazard::Sweeper, rng.Below(2), 0.0});
+      steady.gates = {Gate(3, true, sway), GatePlan{}};
+      weak.gates = {Gate(1), Gate(1, true, sway)};
+      return roles;
+    case 11:  // a x0 gate: a lane that looks open but multiplies nothing
+      strong.gates = {Gate(3, true, sway), Gate(4)};
+      strong.hazards.push_back({Hazard::Sweeper, 1, 0.0});
+      steady.gates = {Gate(2), Gate(2, true, sway)};
+      weak.gates = {Gate(0), Gate(2, true, sway)};
+      return roles;
+    case 12:  // a fast roller
+      strong.gates = {Gate(3), Gate(4, true, sway)};
+      strong.hazards.push_back({Hazard::FastSweeper, 0, 0.0});
+      steady.gates = {Gate(2, true, sway), Gate(2)};
+      narrow(steady, 1);
+      weak.gates = {Gate(0), Gate(3, true, sway)};
+      return roles;
+    default:
+      break;
   }
+  // Later levels mix the elements, with higher factors and more hazards as they go on.
+  const bool late = level > 35;
+  const int top = late ? (level % 10 == 0 ? 6 : 5) : 4;
+  strong.gates = {Gate(late ? 4 : 3, rng.Chance(0.5), sway), Gate(top, rng.Chance(0.7), sway)};
+  steady.gates = {Gate(2, rng.Chance(0.5), sway), Gate(level > 20 ? 3 : 2, true, sway)};
+  weak.gates = {Gate(rng.Below(2)), Gate(1 + rng.Below(3), true, sway)};
+  const Hazard roller = level >= 28 || rng.Chance(0.3) ? Hazard::FastSweeper : Hazard::Sweeper;
+  strong.hazards.push_back({roller, rng.Below(2), 0.0});
+  if (late) strong.hazards.push_back({Hazard::Spikes, 1, side()});
+  switch (rng.Below(3)) {
+    case 0:
+      narrow(steady, rng.Below(2));
+      break;
+    case 1:
+      steady.hazards.push_back({Hazard::Sweeper, 1, 0.0});
+      break;
+    default:
+      narrow(weak, 0);
+      break;
+  }
+  if (weak.hazards.empty()) weak.hazards.push_back({Hazard::Spikes, rng.Below(2), side()});
   return roles;
 }
 
@@ -389,10 +467,17 @@ inline LevelPlan PlanLevel(int level) {
   plan.enemyBaseHealth = curve::EnemyBaseHealth(level);
 
   for (int lane : curve::EnemyTowerLanes(level)) plan.enemyTowers.push_back({lane, 0, 0.0});
-  const double rate = curve::StreamRate(plan, ExpectedUpgrades(level));
+  double rate = curve::StreamRate(plan, ExpectedUpgrades(level));
   int wave = curve::WaveSize(level);
   // A two-tower level among three-tower ones sends bigger waves.
   if (level > 10 && plan.enemyTowers.size() == 2) wave += 2;
+  if (level == 5) wave += 3;     // stronger waves: the same stream in bigger bunches
+  if (level == 8) rate *= 1.15;  // faster waves: more units, the same bunches
+  // The model counts every stream alike; measured with the play bot, three streams press
+  // harder than it says (the player answers one lane at a time) and two streams less.
+  if (plan.enemyTowers.size() == 3) rate *= 0.9;
+  if (level > 10 && plan.enemyTowers.size() == 2) rate *= 1.25;
+  rate *= curve::MeasuredPressure(level);
   for (EnemyTowerPlan& tower : plan.enemyTowers) {
     // One unit leaves per fixed step (0.02 s), then the tower pauses.
     tower.spawnWave = wave;
@@ -415,8 +500,9 @@ inline Upgrades ExpectedUpgrades(int level) {
   int exp = 0;
   int playerLevel = 1;
   for (int played = 1; played < level; ++played) {
-    // A won level removes about sixty enemy units with ordinary units (heroes score nothing).
-    const int removed = 60;
+    // Ordinary units remove more enemy units as the waves grow (heroes score nothing): about
+    // ten per level number, measured with the play bot.
+    const int removed = 20 + 10 * played;
     money += removed * 5;
     exp += rules::kExpPerEnemyBase + rules::kExpPerEnemyTower * curve::EnemyTowerCount(played) +
            removed;

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kMaxFps = 1000;
 constexpr int kMaxWindowSide = 16384;
+constexpr double kMaxBotReaction = 5.0;  // seconds; slower than that is not playing
 
 // Whole numbers only: "12", never "12x" or "1e3".
 template <class T>
@@ -94,6 +95,33 @@ const std::map<std::string, Option>& Options() {
         },
         "seconds above 0 and a folder"}},
       {"--autoplay", {0, [](LaunchOptions& o, const Args&) { return o.autoplay = true; }, ""}},
+      {"--bot",
+       {1,
+        [](LaunchOptions& o, const Args& v) {
+          o.botProfile = v[0];
+          o.autoplay = true;
+          return v[0] == "player" || v[0] == "frugal" || v[0] == "idle";
+        },
+        "player, frugal or idle"}},
+      {"--bot-reaction",
+       {1,
+        [](LaunchOptions& o, const Args& v) {
+          return ParseSeconds(v[0], o.botReaction) && o.botReaction >= 0 &&
+                 o.botReaction <= kMaxBotReaction;
+        },
+        "seconds from 0 to 5"}},
+      {"--bot-attempts",
+       {1,
+        [](LaunchOptions& o, const Args& v) {
+          return ParseWhole(v[0], o.botAttempts) && o.botAttempts > 0;
+        },
+        "a number of attempts above 0"}},
+      {"--bot-until",
+       {1,
+        [](LaunchOptions& o, const Args& v) {
+          return ParseWhole(v[0], o.botUntil) && o.botUntil > 0;
+        },
+        "a level above 0"}},
       {"--levels",
        {1,
         [](LaunchOptions& o, const Args& v) { return ParseWhole(v[0], o.levels) && o.levels > 0; },
@@ -180,7 +208,12 @@ std::string CommandLine::Usage() {
   --assets DIR             read the game's content from DIR instead of the built-in assets/
   --window WxH             window size in pixels (default 540x960)
   --screenshot-every S DIR save a screenshot every S seconds of real time into DIR
-  --autoplay               let the play bot play
+  --autoplay               let the play bot play (the same as --bot player)
+  --bot PROFILE            let the play bot play as player (buys upgrades), frugal (never
+                           buys one) or idle (never presses a lane)
+  --bot-reaction S         seconds the bot takes to change lanes (default 0.2)
+  --bot-attempts N         tries the bot gives a level before it moves on (default: no limit)
+  --bot-until N            the bot stops once it has won or given up level N
   --levels N               number of levels for the play bot
   --report FILE            where the play bot writes its report
   --analytics              print the stored analytics events as JSON lines and exit

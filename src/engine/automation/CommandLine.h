@@ -2,7 +2,8 @@
 //
 //   lanefall [--headless] [--script FILE|-] [--save-dir DIR] [--seed N] [--fps N]
 //            [--assets DIR] [--window WxH] [--screenshot-every S DIR] [--autoplay]
-//            [--levels N] [--report FILE] [--analytics] [--help]
+//            [--bot PROFILE] [--bot-reaction S] [--bot-attempts N] [--bot-until N] [--levels N]
+//            [--report FILE] [--analytics] [--help]
 //
 // Values follow their option as the next argument or after "=" (--seed=7); an option name is
 // never taken as the value of the one before it. An unknown option, a missing value or a value

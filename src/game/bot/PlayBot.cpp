@@ -18,7 +18,7 @@ namespace game {
 namespace {
 
 constexpr double kStep = 0.25;            // seconds between looks when there is nothing to do
-constexpr double kReaction = 0.1;         // seconds between a screen showing and the first press
+constexpr double kScreenReaction = 0.1;   // seconds between a screen showing and the first press
 constexpr double kHold = 0.5;             // one press of a lane button: two spawns
 constexpr double kScreenTimeout = 30.0;   // a screen change that takes longer means stuck
 constexpr double kBattleTimeout = 900.0;  // game seconds; no level lasts that long
@@ -93,12 +93,16 @@ bool Alive(const PlayBot::Json& list, int index) {
 int PlayBot::Run(const engine::LaunchOptions& options) {
   engine::Automation& automation = engine::Automation::Get();
   PlayBot bot(automation);
+  bot.SetProfile(ProfileNamed(options.botProfile));
+  if (options.botReaction >= 0.0) bot.SetReaction(options.botReaction);
+  bot.SetAttempts(options.botAttempts);
+  bot.SetLastLevel(options.botUntil);
   if (options.screenshotEvery > 0.0) {
     bot.SetScreenshots(options.screenshotEvery, options.screenshotDir);
   }
   const int levels = options.levels > 0 ? options.levels : kDefaultLevels;
   const std::vector<LevelResult> results = bot.Play(levels);
-  const Json report = ReportJson(results);
+  const Json report = bot.ReportJson(results);
   if (!options.report.empty()) {
     std::ofstream file(options.report);
     file << report.dump(2) << "\n";
@@ -107,11 +111,32 @@ int PlayBot::Run(const engine::LaunchOptions& options) {
       return 1;
     }
   }
-  const bool complete = static_cast<int>(results.size()) == levels && !bot.Stuck();
+  const bool finished =
+      static_cast<int>(results.size()) == levels ||
+      (options.botUntil > 0 && !results.empty() && results.back().level >= options.botUntil);
+  const bool complete = finished && !bot.Stuck();
   return complete && !automation.HadError() ? 0 : 1;
 }
 
 PlayBot::PlayBot(engine::Automation& automation) : automation_(automation) {}
+
+PlayBot::Profile PlayBot::ProfileNamed(const std::string& name) {
+  if (name == "frugal") return Profile::Frugal;
+  if (name == "idle") return Profile::Idle;
+  return Profile::Player;
+}
+
+const char* PlayBot::ProfileName(Profile profile) {
+  switch (profile) {
+    case Profile::Frugal:
+      return "frugal";
+    case Profile::Idle:
+      return "idle";
+    case Profile::Player:
+      break;
+  }
+  return "player";
+}
 
 void PlayBot::SetScreenshots(double everySeconds, std::filesystem::path dir) {
   screenshotEvery_ = everySeconds;
@@ -125,22 +150,29 @@ std::vector<PlayBot::LevelResult> PlayBot::Play(int levels) {
   Snapshot();
   if (!WaitForState("START", kScreenTimeout)) return results;
   if (Shows(last_, "InputName")) EnterName();
+  int attempt = 0;
+  int attemptLevel = -1;
   while (static_cast<int>(results.size()) < levels && !stuck_ && !automation_.Finished()) {
-    BuyUpgrades();
+    if (profile_ != Profile::Frugal) BuyUpgrades();
     LevelResult result;
     const Json& gm = Field(last_, "gm");
     result.level = Whole(gm, "Level");
+    attempt = result.level == attemptLevel ? attempt + 1 : 1;
+    attemptLevel = result.level;
+    result.attempt = attempt;
     result.upgrades = {Whole(gm, "UpgradeLeft"), Whole(gm, "UpgradeMid"), Whole(gm, "UpgradeRight"),
                        Whole(gm, "UpgradeHero")};
     StartLevel();
     if (stuck_) break;
     PlayBattle(result);
     if (stuck_) break;
-    FinishResult(result, result.won && result.level % 2 == 0);
+    const bool giveUp = !result.won && attempts_ > 0 && attempt >= attempts_;
+    FinishResult(result, result.won && result.level % 2 == 0, giveUp);
     if (stuck_) break;
     ReturnToMenu(result);
-    std::cerr << "bot: " << ReportJson({result})["levels"][0].dump() << "\n";
+    std::cerr << "bot: " << LevelJson(result).dump() << "\n";
     results.push_back(result);
+    if (lastLevel_ > 0 && result.level >= lastLevel_ && (result.won || giveUp)) break;
   }
   return results;
 }
@@ -186,7 +218,7 @@ bool PlayBot::WaitForState(const std::string& state, double timeout) {
                                                                !Shows(last_, "Loading"))
                                           : Text(last_, "currState") == state;
     if (match && !Flag(last_, "blocker")) {
-      Wait(kReaction);  // a screen takes a frame or two before its buttons answer
+      Wait(kScreenReaction);  // a screen takes a frame or two before its buttons answer
       return true;
     }
     if (automation_.Finished()) break;
@@ -303,6 +335,7 @@ void PlayBot::PlayBattle(LevelResult& result) {
   turn_ = 0;
   credit_ = {};
   holds_.clear();
+  lastLane_ = -1;
   previousEnemyTowers_ = Field(Field(last_, "battle"), "enemyTowers");
   while (!automation_.Finished()) {
     const Json& gm = Field(last_, "gm");
@@ -311,7 +344,7 @@ void PlayBot::PlayBattle(LevelResult& result) {
       stuck_ = true;
       return;
     }
-    if (Number(gm, "CurrSpawn") >= 1.0) {
+    if (profile_ != Profile::Idle && Number(gm, "CurrSpawn") >= 1.0) {
       HoldLane(Field(last_, "battle"));
     } else {
       Wait(kStep);
@@ -322,6 +355,7 @@ void PlayBot::PlayBattle(LevelResult& result) {
   const Json& gm = Field(last_, "gm");
   result.won = Flag(gm, "IsWin");
   result.gameTime = Number(last_, "time") - start;
+  result.baseHealth = std::max(0, Whole(Field(last_, "battle"), "ourBase"));
   result.score = Whole(gm, "TempScore");
   result.unitsSpawned = spawnedSinceCount_;
 }
@@ -333,6 +367,13 @@ void PlayBot::HoldLane(const Json& battle) {
     Wait(kStep);
     return;
   }
+  // Moving the finger to another lane takes a moment; pressing the same lane again does not.
+  if (lastLane_ >= 0 && lane != lastLane_ && reaction_ > 0.0) {
+    Wait(reaction_);
+    // The battle may have ended meanwhile, taking the lane buttons with it.
+    if (!Flag(Field(Snapshot(), "gm"), "IsGameplay")) return;
+  }
+  lastLane_ = lane;
   holds_.push_back({Number(last_, "time"), lane});
   Do("hold lane" + std::to_string(lane) + " " + std::to_string(kHold));
 }
@@ -393,13 +434,15 @@ int PlayBot::ChooseLane(const Json& towers, const Json& enemyTowers,
 
 // --- After the battle. ---
 
-void PlayBot::FinishResult(LevelResult& result, bool watchVideo) {
+void PlayBot::FinishResult(LevelResult& result, bool watchVideo, bool moveOn) {
   const std::string screen = result.won ? "WIN" : "LOSE";
   if (!WaitForState(screen, kScreenTimeout)) return;
   Wait(kStep);
   Snapshot();
   moneyBeforeReward_ = Whole(Field(last_, "gm"), "Money");
   if (!result.won) {
+    // The transition after the lose screen loads the level that is set by then.
+    if (moveOn) Do("set gm.Level " + std::to_string(result.level + 1));
     Do("tap Lose.cont");
     return;
   }
@@ -453,21 +496,25 @@ void PlayBot::ReturnToMenu(LevelResult& result) {
 
 // --- The report. ---
 
-PlayBot::Json PlayBot::ReportJson(const std::vector<LevelResult>& results) {
+PlayBot::Json PlayBot::LevelJson(const LevelResult& r) {
+  Json entry = {{"level", r.level},
+                {"attempt", r.attempt},
+                {"result", r.won ? "win" : "lose"},
+                {"gameTime", Hundredths(r.gameTime)},
+                {"baseHealth", r.baseHealth},
+                {"unitsSpawned", r.unitsSpawned},
+                {"score", r.score},
+                {"reward", r.reward},
+                {"balance", r.balance},
+                {"upgrades", r.upgrades}};
+  if (r.rssMiB) entry["rssMiB"] = Hundredths(*r.rssMiB);
+  return entry;
+}
+
+PlayBot::Json PlayBot::ReportJson(const std::vector<LevelResult>& results) const {
   Json levels = Json::array();
-  for (const LevelResult& r : results) {
-    Json entry = {{"level", r.level},
-                  {"result", r.won ? "win" : "lose"},
-                  {"gameTime", Hundredths(r.gameTime)},
-                  {"unitsSpawned", r.unitsSpawned},
-                  {"score", r.score},
-                  {"reward", r.reward},
-                  {"balance", r.balance},
-                  {"upgrades", r.upgrades}};
-    if (r.rssMiB) entry["rssMiB"] = Hundredths(*r.rssMiB);
-    levels.push_back(std::move(entry));
-  }
-  return {{"levels", levels}};
+  for (const LevelResult& r : results) levels.push_back(LevelJson(r));
+  return {{"profile", ProfileName(profile_)}, {"reaction", reaction_}, {"levels", levels}};
 }
 
 }  // namespace game

@@ -72,6 +72,18 @@ TEST(CommandLineTest, TakesAValueAfterAnEqualsSign) {
   EXPECT_EQ(result.options.script, "run.txt");
 }
 
+TEST(CommandLineTest, ABotProfileLetsTheBotPlay) {
+  const auto result = CommandLine::Parse(
+      {"--bot", "frugal", "--bot-reaction", "0.6", "--bot-attempts=3", "--bot-until", "50"});
+  ASSERT_TRUE(result.error.empty()) << result.error;
+  EXPECT_TRUE(result.options.autoplay);
+  EXPECT_EQ(result.options.botProfile, "frugal");
+  EXPECT_DOUBLE_EQ(result.options.botReaction, 0.6);
+  EXPECT_EQ(result.options.botAttempts, 3);
+  EXPECT_EQ(result.options.botUntil, 50);
+  EXPECT_EQ(CommandLine::Parse({"--autoplay"}).options.botProfile, "player");
+}
+
 TEST(CommandLineTest, HelpIsUnderstoodInBothForms) {
   EXPECT_TRUE(CommandLine::Parse({"--help"}).options.help);
   EXPECT_TRUE(CommandLine::Parse({"-h"}).options.help);
@@ -92,26 +104,31 @@ TEST_P(CommandLineErrorTest, NamesTheOption) {
 
 INSTANTIATE_TEST_SUITE_P(
     Args, CommandLineErrorTest,
-    ::testing::Values(BadArgs{{"--fast"}, "unknown option --fast (see --help)"},
-                      BadArgs{{"headless"}, "unknown option headless (see --help)"},
-                      BadArgs{{"--script"}, "--script needs a file or -"},
-                      BadArgs{{"--seed", "-1"}, "--seed needs a whole number"},
-                      BadArgs{{"--seed", "12x"}, "--seed needs a whole number"},
-                      BadArgs{{"--fps", "0"}, "--fps needs frames per second from 1 to 1000"},
-                      BadArgs{{"--fps", "5000"}, "--fps needs frames per second from 1 to 1000"},
-                      BadArgs{{"--window", "540"}, "--window needs a size like 540x960"},
-                      BadArgs{{"--window", "0x960"}, "--window needs a size like 540x960"},
-                      BadArgs{{"--screenshot-every", "2"},
-                              "--screenshot-every needs seconds above 0 and a folder"},
-                      BadArgs{{"--screenshot-every", "0", "dir"},
-                              "--screenshot-every needs seconds above 0 and a folder"},
-                      BadArgs{{"--levels", "0"}, "--levels needs a number of levels above 0"},
-                      BadArgs{{"--save-dir="}, "--save-dir needs a folder"},
-                      BadArgs{{"--headless=yes"}, "--headless takes no value"},
-                      BadArgs{{"--save-dir", "--headless"}, "--save-dir needs a folder"},
-                      BadArgs{{"--script", "--autoplay"}, "--script needs a file or -"},
-                      BadArgs{{"--screenshot-every", "2", "--headless"},
-                              "--screenshot-every needs seconds above 0 and a folder"}));
+    ::testing::Values(
+        BadArgs{{"--fast"}, "unknown option --fast (see --help)"},
+        BadArgs{{"headless"}, "unknown option headless (see --help)"},
+        BadArgs{{"--script"}, "--script needs a file or -"},
+        BadArgs{{"--seed", "-1"}, "--seed needs a whole number"},
+        BadArgs{{"--seed", "12x"}, "--seed needs a whole number"},
+        BadArgs{{"--fps", "0"}, "--fps needs frames per second from 1 to 1000"},
+        BadArgs{{"--fps", "5000"}, "--fps needs frames per second from 1 to 1000"},
+        BadArgs{{"--window", "540"}, "--window needs a size like 540x960"},
+        BadArgs{{"--window", "0x960"}, "--window needs a size like 540x960"},
+        BadArgs{{"--screenshot-every", "2"},
+                "--screenshot-every needs seconds above 0 and a folder"},
+        BadArgs{{"--screenshot-every", "0", "dir"},
+                "--screenshot-every needs seconds above 0 and a folder"},
+        BadArgs{{"--levels", "0"}, "--levels needs a number of levels above 0"},
+        BadArgs{{"--bot", "lazy"}, "--bot needs player, frugal or idle"},
+        BadArgs{{"--bot-reaction", "-0.1"}, "--bot-reaction needs seconds from 0 to 5"},
+        BadArgs{{"--bot-reaction", "6"}, "--bot-reaction needs seconds from 0 to 5"},
+        BadArgs{{"--bot-attempts", "0"}, "--bot-attempts needs a number of attempts above 0"},
+        BadArgs{{"--save-dir="}, "--save-dir needs a folder"},
+        BadArgs{{"--headless=yes"}, "--headless takes no value"},
+        BadArgs{{"--save-dir", "--headless"}, "--save-dir needs a folder"},
+        BadArgs{{"--script", "--autoplay"}, "--script needs a file or -"},
+        BadArgs{{"--screenshot-every", "2", "--headless"},
+                "--screenshot-every needs seconds above 0 and a folder"}));
 
 TEST(CommandLineTest, AScriptThatIsAFolderOrAssetsThatAreMissingNameTheOption) {
   const std::filesystem::path here = std::filesystem::temp_directory_path();

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/automation/Automation.h"
 #include "game/bot/PlayBot.h"
 
 namespace game {
@@ -82,11 +83,23 @@ TEST(PlayBotTest, ReadsThePriceAtTheEndOfALabel) {
   EXPECT_EQ(PlayBot::PriceIn("<sprite=45> 99999999999"), std::nullopt);  // no such price
 }
 
+TEST(PlayBotTest, KnowsItsProfilesByName) {
+  EXPECT_EQ(PlayBot::ProfileNamed("frugal"), PlayBot::Profile::Frugal);
+  EXPECT_EQ(PlayBot::ProfileNamed("idle"), PlayBot::Profile::Idle);
+  EXPECT_EQ(PlayBot::ProfileNamed("player"), PlayBot::Profile::Player);
+  for (const auto profile :
+       {PlayBot::Profile::Player, PlayBot::Profile::Frugal, PlayBot::Profile::Idle}) {
+    EXPECT_EQ(PlayBot::ProfileNamed(PlayBot::ProfileName(profile)), profile);
+  }
+}
+
 TEST(PlayBotTest, TheReportListsEveryAttempt) {
   PlayBot::LevelResult won;
   won.level = 3;
   won.won = true;
+  won.attempt = 2;
   won.gameTime = 12.3456;
+  won.baseHealth = 640;
   won.unitsSpawned = 40;
   won.score = 130;
   won.reward = 65;
@@ -96,10 +109,18 @@ TEST(PlayBotTest, TheReportListsEveryAttempt) {
   PlayBot::LevelResult lost = won;
   lost.won = false;
   lost.rssMiB.reset();
-  const Json report = PlayBot::ReportJson({won, lost});
+  lost.baseHealth = 0;
+  PlayBot bot(engine::Automation::Get());
+  bot.SetProfile(PlayBot::ProfileNamed("frugal"));
+  bot.SetReaction(0.5);
+  const Json report = bot.ReportJson({won, lost});
+  EXPECT_EQ(report["profile"], "frugal");
+  EXPECT_DOUBLE_EQ(report["reaction"].get<double>(), 0.5);
   ASSERT_EQ(report["levels"].size(), 2u);
   const Json& first = report["levels"][0];
   EXPECT_EQ(first["level"], 3);
+  EXPECT_EQ(first["attempt"], 2);
+  EXPECT_EQ(first["baseHealth"], 640);
   EXPECT_EQ(first["result"], "win");
   EXPECT_DOUBLE_EQ(first["gameTime"].get<double>(), 12.35);
   EXPECT_EQ(first["unitsSpawned"], 40);
@@ -109,6 +130,7 @@ TEST(PlayBotTest, TheReportListsEveryAttempt) {
   EXPECT_EQ(first["upgrades"], Json({2, 1, 1, 2}));
   EXPECT_DOUBLE_EQ(first["rssMiB"].get<double>(), 61.23);
   EXPECT_EQ(report["levels"][1]["result"], "lose");
+  EXPECT_EQ(report["levels"][1]["baseHealth"], 0);
   EXPECT_FALSE(report["levels"][1].contains("rssMiB"));  // the system did not tell it
 }
 

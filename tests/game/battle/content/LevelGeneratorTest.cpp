@@ -39,7 +39,7 @@ TEST(LevelGeneratorTest, EnemyTowersGrowFromOneToThree) {
     int level;
     size_t towers;
   };
-  for (const Case& c : {Case{1, 1}, Case{3, 1}, Case{4, 2}, Case{10, 2}, Case{11, 3}, Case{13, 2},
+  for (const Case& c : {Case{1, 1}, Case{3, 1}, Case{4, 2}, Case{9, 2}, Case{10, 3}, Case{13, 2},
                         Case{14, 3}, Case{50, 3}}) {
     EXPECT_EQ(PlanLevel(c.level).enemyTowers.size(), c.towers) << "level " << c.level;
   }
@@ -94,6 +94,43 @@ TEST(LevelGeneratorTest, ExpectedUpgradesStartAtOneAndNeverShrink) {
   }
   EXPECT_GT(previous.left + previous.mid + previous.right + previous.hero, 8)
       << "by the last level the rewards have bought upgrades";
+}
+
+// What a player sees of a level: the enemy towers' lanes and each lane's gates and hazards.
+std::string Layout(const LevelPlan& plan) {
+  std::string text;
+  for (const EnemyTowerPlan& tower : plan.enemyTowers) text += std::to_string(tower.lane);
+  for (const LanePlan& lane : plan.lanes) {
+    text += "|";
+    for (const GatePlan& gate : lane.gates) {
+      text += std::to_string(gate.factor) + (gate.sway ? "~" : "") + ",";
+    }
+    for (const HazardPlan& hazard : lane.hazards) {
+      text += std::to_string(static_cast<int>(hazard.kind)) + "@" + std::to_string(hazard.slot);
+    }
+  }
+  return text;
+}
+
+TEST(LevelGeneratorTest, NoTwoLevelsInARowShareALayout) {
+  for (int level = 2; level <= kLevelCount; ++level) {
+    EXPECT_NE(Layout(PlanLevel(level)), Layout(PlanLevel(level - 1))) << "level " << level;
+  }
+}
+
+TEST(LevelGeneratorTest, ANarrowLaneLeavesAGapBetweenTwoSpikedBlocks) {
+  const LevelPlan plan = PlanLevel(9);  // the level that brings it in
+  int narrowLanes = 0;
+  for (const LanePlan& lane : plan.lanes) {
+    int left = 0;
+    int right = 0;
+    for (const HazardPlan& hazard : lane.hazards) {
+      if (hazard.kind != Hazard::Spikes) continue;
+      (hazard.side < 0 ? left : right) += 1;
+    }
+    narrowLanes += left > 0 && right > 0 ? 1 : 0;
+  }
+  EXPECT_EQ(narrowLanes, 1);
 }
 
 TEST(LevelGeneratorTest, FormatKeepsShortThingsOnOneLine) {
