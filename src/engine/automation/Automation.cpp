@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "engine/automation/SinceReaders.h"
+#include "engine/core/CharConv.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -296,6 +297,12 @@ OrderedJson Automation::State() {
   logsAtLastState_ = logs;
   state["since"] = since;
   return state;
+}
+
+bool Automation::ReadNumber(const std::string& word, float& value) {
+  const char* end = word.data() + word.size();
+  const auto [ptr, ec] = CharConv::FromChars(word.data(), end, value);
+  return ec == std::errc() && ptr == end && std::isfinite(value);
 }
 
 OrderedJson Automation::Dump() {

@@ -97,6 +97,8 @@ class Automation {
   OrderedJson TakeSince(const std::string& name);
   static OrderedJson Dump();
   static OrderedJson Error(const std::string& message);  // {"error": message}
+  // A command's argument read as a number: the whole word, finite (for commands' own parsing).
+  static bool ReadNumber(const std::string& word, float& value);
 
  private:
   void AddBuiltInCommands();

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "engine/automation/Automation.h"
-#include "engine/core/CharConv.h"
 #include "engine/platform/DeviceEvents.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneObject.h"
@@ -54,17 +53,12 @@ Result Type(const ScriptArgs& args) {
   return std::nullopt;
 }
 
-bool ReadNumber(const std::string& word, float& value) {
-  const auto [ptr, ec] = CharConv::FromChars(word.data(), word.data() + word.size(), value);
-  return ec == std::errc() && ptr == word.data() + word.size() && std::isfinite(value);
-}
-
 Result Touch(const ScriptArgs& args) {
   const char* usage = "touch takes F down|move|up X Y: a finger id (1 or more) and window pixels";
   int64_t finger = 0;
   glm::vec2 at{0.0f};
-  if (args.words.size() != 4 || !ReadNumber(args.words[2], at.x) ||
-      !ReadNumber(args.words[3], at.y)) {
+  if (args.words.size() != 4 || !Automation::ReadNumber(args.words[2], at.x) ||
+      !Automation::ReadNumber(args.words[3], at.y)) {
     return Automation::Error(usage);
   }
   const std::string& id = args.words[0];

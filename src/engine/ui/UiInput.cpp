@@ -24,9 +24,10 @@ UiInput::UiInput() {
 void UiInput::RouteFrame() {
   const Input& input = Input::Get();
   EventSystem& events = EventSystem::Get();
-  // A copy: a click may open a screen that changes what Input holds (a reset in tests).
-  const std::vector<Pointer> pointers = input.pointers();
-  for (const Pointer& p : pointers) {
+  // By index, reading the list afresh: a click's handler may reset the engine (tests), which
+  // empties the list under the loop.
+  for (size_t i = 0; i < input.pointers().size(); ++i) {
+    const Pointer p = input.pointers()[i];
     switch (p.phase) {
       case PointerPhase::Began:
         events.PointerDown(p.id, p.position);

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/automation/WidgetCommands.h"
-#include "engine/core/CharConv.h"
 #include "engine/input/Input.h"
 #include "engine/platform/DeviceEvents.h"
 #include "engine/platform/Vibration.h"
@@ -22,12 +20,6 @@ using engine::Automation;
 using engine::OrderedJson;
 
 namespace {
-
-bool ReadNumber(const std::string& word, float& out) {
-  const char* end = word.data() + word.size();
-  const auto result = engine::CharConv::FromChars(word.data(), end, out);
-  return result.ec == std::errc() && result.ptr == end && std::isfinite(out);
-}
 
 OrderedJson Names(const std::vector<std::string>& names) {
   OrderedJson list = OrderedJson::array();
@@ -60,8 +52,9 @@ std::optional<OrderedJson> PresentationAutomation::Drag(const engine::ScriptArgs
   float v[5];
   const bool valid =
       args.words.size() == 5 &&
-      std::all_of(args.words.begin(), args.words.end(),
-                  [&v, i = 0](const std::string& w) mutable { return ReadNumber(w, v[i++]); });
+      std::all_of(args.words.begin(), args.words.end(), [&v, i = 0](const std::string& w) mutable {
+        return Automation::ReadNumber(w, v[i++]);
+      });
   if (!valid || v[4] < 0.0f) {
     return Automation::Error("drag takes X0 Y0 X1 Y1 S: screen pixels and seconds (S >= 0)");
   }
@@ -86,7 +79,7 @@ std::optional<OrderedJson> PresentationAutomation::Drag(const engine::ScriptArgs
 
 std::optional<OrderedJson> PresentationAutomation::Scroll(const engine::ScriptArgs& args) {
   float steps = 0.0f;
-  if (args.words.size() != 1 || !ReadNumber(args.words[0], steps)) {
+  if (args.words.size() != 1 || !Automation::ReadNumber(args.words[0], steps)) {
     return Automation::Error("scroll takes V: wheel steps");
   }
   engine::DeviceEvents::Wheel(steps);
