@@ -1,10 +1,13 @@
 #include "game/presentation/HitFeedback.h"
 
 #include <algorithm>
+#include <cmath>
+#include <glm/gtc/constants.hpp>
 
 #include "engine/render/MeshRenderer.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/time/Time.h"
+#include "game/presentation/EvenSequence.h"
 
 namespace game {
 
@@ -16,8 +19,8 @@ LANEFALL_COMPONENT(HitFeedback, r.Field("flashColor", &HitFeedback::flashColor)
 
 namespace {
 
-constexpr int kShakeVibrato = 30;  // jumps per second
-constexpr float kShakeRandomness = 90.0f;
+constexpr int kShakeVibrato = 30;         // swings per second
+constexpr float kShakeElasticity = 0.8f;  // how far each swing goes back past rest
 constexpr float kRelight = 0.3f;  // share of the flash left below which a hit lights it again
 
 }  // namespace
@@ -35,9 +38,14 @@ void HitFeedback::Play() {
     Tint(1.0f);
   }
   if (shake > 0.0f && !shakeTween_.IsActive()) {
-    shakeTween_ = engine::Tween::ShakePosition(object(), shakeTime, shake, kShakeVibrato,
-                                               kShakeRandomness, false, true);
+    shakeTween_ = engine::Tween::PunchPosition(object(), ShudderDirection(shudders_++) * shake,
+                                               shakeTime, kShakeVibrato, kShakeElasticity);
   }
+}
+
+glm::vec3 HitFeedback::ShudderDirection(uint32_t n) {
+  const float angle = EvenSequence::Value(n, EvenSequence::kGolden) * glm::two_pi<float>();
+  return {std::cos(angle), 0.0f, std::sin(angle)};
 }
 
 const std::vector<engine::Color>& HitFeedback::RestColours() {

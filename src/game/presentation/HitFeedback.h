@@ -4,13 +4,17 @@
 // `flashColor` and back over `flashTime` (a hit while a flash is still bright adds none, so a
 // stream of hits makes the building pulse), and shakes the model by up to `shake` world units for
 // `shakeTime` (one shake at a time: a crowd hammering a tower keeps it trembling rather than
-// piling shakes up). The building's own object never moves: only its drawing does.
+// piling shakes up). Each shake swings along its own level direction, taken from an even
+// sequence, never from the game's random numbers, so hits leave the battle's draws alone. The
+// building's own object never moves: only its drawing does.
 //
 // Content fields (seconds, world units):
 //   "flashColor", "flashAmount" (0..1: how far the colours go toward it), "flashTime"
 //   "shake", "shakeTime"
 #pragma once
 
+#include <cstdint>
+#include <glm/glm.hpp>
 #include <vector>
 
 #include "engine/render/Color.h"
@@ -39,6 +43,8 @@ class HitFeedback : public engine::Component {
   // The colour each shape of the model has when it is not flashing, in the model's order.
   const std::vector<engine::Color>& RestColours();
   bool IsFlashing() const { return flashLeft_ > 0.0f; }
+  // The level unit direction the n-th shake swings along.
+  static glm::vec3 ShudderDirection(uint32_t n);
 
   void OnFrame() override;
 
@@ -54,6 +60,7 @@ class HitFeedback : public engine::Component {
   std::vector<engine::Color> restColours_;
   bool hasShapes_ = false;
   float flashLeft_ = 0.0f;  // seconds
+  uint32_t shudders_ = 0;   // shakes played so far
   engine::Tween shakeTween_;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/random/Random.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/battle/BattleFixture.h"
 #include "game/battle/Character.h"
@@ -101,14 +102,18 @@ TEST_F(FallDebrisTest, PiecesStayAboveTheGroundAndAreGoneAfterTheirLifetime) {
   EXPECT_TRUE(AllRubble().empty());
 }
 
-// The same scripted fight with and without every look component: the same outcome.
+// The same scripted fight with and without every look component: the same outcome, and the
+// game's random sequence left where the rules alone leave it (an effect that drew from it would
+// shift every later draw of the battle).
 TEST_F(FallDebrisTest, TheLookChangesNoOutcome) {
   struct Outcome {
     int units = 0;
     float towerHealth = 0.0f;
     bool fell = false;
+    float nextDraw = 0.0f;
   };
   auto fight = [this](bool look) {
+    engine::Random::Seed(21);
     MakeLevel(look ? "WithLook" : "Plain");
     game::Multiply* gate = AddGate(MULTIPLY::X3, {0.0f, 0.0f, 0.0f});
     game::EnemyTower* tower = AddEnemyTower("EnemyTower", {0.0f, 0.0f, 1.8f});
@@ -132,6 +137,7 @@ TEST_F(FallDebrisTest, TheLookChangesNoOutcome) {
     outcome.units = CountLive<Character>();
     outcome.towerHealth = tower->health;
     outcome.fell = tower->object().IsDestroyed();
+    outcome.nextDraw = engine::Random::Value();
     engine::Destroy(&level->object());
     Frames(1);
     return outcome;
@@ -142,6 +148,7 @@ TEST_F(FallDebrisTest, TheLookChangesNoOutcome) {
   EXPECT_EQ(withLook.units, plain.units);
   EXPECT_EQ(withLook.towerHealth, plain.towerHealth);
   EXPECT_EQ(withLook.fell, plain.fell);
+  EXPECT_EQ(withLook.nextDraw, plain.nextDraw);
 }
 
 }  // namespace
