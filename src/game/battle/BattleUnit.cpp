@@ -53,10 +53,10 @@ void BattleUnit::OnContact(engine::TriggerVolume& other) {
 void BattleUnit::OnGate(engine::TriggerVolume& gate) {
   const int id = gate.InstanceId();
   if (!canMultiply || HasPassed(id)) return;
-  const auto* multiply = gate.object().GetComponent<Multiply>();
+  auto* multiply = gate.object().GetComponent<Multiply>();
   if (multiply == nullptr) return;
   OnMultiplying();
-  Multiplier(multiply->mULTIPLY, id);
+  multiply->UnitsAdded(Multiplier(multiply->mULTIPLY, id));  // the gate shows the count
   instanceID.push_back(id);
 }
 

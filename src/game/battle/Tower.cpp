@@ -16,6 +16,8 @@
 #include "game/battle/LevelController.h"
 #include "game/core/GameManager.h"
 #include "game/presentation/AudioManager.h"
+#include "game/presentation/FallDebris.h"
+#include "game/presentation/HitFeedback.h"
 #include "game/presentation/ParticleManager.h"
 
 namespace game {
@@ -197,8 +199,11 @@ void Tower::TakeDamage(int dmg) {
   if (object().IsDestroyed()) return;
   health -= static_cast<float>(dmg);
   HealthDisplay::ShowBar(fillHp, health, maxHealth);
-  ShowHealth();
-  if (health > 0.0f) return;
+  HealthDisplay::TickNumber(hp, health);
+  if (health > 0.0f) {
+    HitFeedback::Hit(object());  // a fall breaks the tower instead
+    return;
+  }
   engine::Vibration::Vibrate(kFallVibration);
   CameraShake::Shake(CameraShake::kTowerDuration, CameraShake::kTowerStrength);
   BattleEvents::Raise(BattleEvent::Kind::TowerFell, &object());
@@ -211,6 +216,7 @@ void Tower::Explode() {
     particles->StartParticle("Explosion_Fire", transform().position(),
                              glm::quat(1.0f, 0.0f, 0.0f, 0.0f), kExplosionTime);
   }
+  FallDebris::Break(object());
   engine::Destroy(&object());
 }
 
