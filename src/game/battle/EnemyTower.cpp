@@ -5,14 +5,13 @@
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/Scene.h"
 #include "game/battle/BattleEvents.h"
+#include "game/battle/BuildingFall.h"
 #include "game/battle/CameraShake.h"
 #include "game/battle/Enemy.h"
 #include "game/battle/HealthDisplay.h"
 #include "game/battle/LevelController.h"
 #include "game/core/GameManager.h"
-#include "game/presentation/FallDebris.h"
 #include "game/presentation/HitFeedback.h"
-#include "game/presentation/ParticleManager.h"
 
 namespace game {
 
@@ -33,7 +32,6 @@ namespace Wait = engine::Wait;
 namespace {
 
 constexpr int kFallVibration = 50;  // milliseconds
-constexpr float kExplosionTime = 2.0f;
 
 bool IsGameplay() {
   const GameManager* gm = GameManager::Instance();
@@ -101,12 +99,7 @@ void EnemyTower::TakeDamage(int dmg) {
   if (GameManager* gm = GameManager::Instance()) gm->TempExp += kFallExp;
   CameraShake::Shake(CameraShake::kTowerDuration, CameraShake::kTowerStrength);
   BattleEvents::Raise(BattleEvent::Kind::TowerFell, &object());
-  if (ParticleManager* particles = ParticleManager::Instance()) {
-    particles->StartParticle("Explosion_Fire", transform().position(),
-                             glm::quat(1.0f, 0.0f, 0.0f, 0.0f), kExplosionTime);
-  }
-  FallDebris::Break(object());
-  engine::Destroy(&object());
+  BuildingFall::Explode(object());
 }
 
 }  // namespace game

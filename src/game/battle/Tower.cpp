@@ -9,6 +9,7 @@
 #include "engine/time/Time.h"
 #include "engine/tween/Tween.h"
 #include "game/battle/BattleEvents.h"
+#include "game/battle/BuildingFall.h"
 #include "game/battle/CameraShake.h"
 #include "game/battle/Character.h"
 #include "game/battle/HealthDisplay.h"
@@ -16,9 +17,7 @@
 #include "game/battle/LevelController.h"
 #include "game/core/GameManager.h"
 #include "game/presentation/AudioManager.h"
-#include "game/presentation/FallDebris.h"
 #include "game/presentation/HitFeedback.h"
-#include "game/presentation/ParticleManager.h"
 
 namespace game {
 
@@ -44,7 +43,6 @@ namespace {
 
 constexpr int kSpawnVibration = 25;  // milliseconds
 constexpr int kFallVibration = 50;
-constexpr float kExplosionTime = 2.0f;
 const glm::vec3 kSpawnPunch{0.2f};
 constexpr float kSpawnPunchDuration = 0.2f;
 
@@ -212,12 +210,7 @@ void Tower::TakeDamage(int dmg) {
 
 void Tower::Explode() {
   if (object().IsDestroyed()) return;
-  if (ParticleManager* particles = ParticleManager::Instance()) {
-    particles->StartParticle("Explosion_Fire", transform().position(),
-                             glm::quat(1.0f, 0.0f, 0.0f, 0.0f), kExplosionTime);
-  }
-  FallDebris::Break(object());
-  engine::Destroy(&object());
+  BuildingFall::Explode(object());
 }
 
 }  // namespace game
