@@ -53,7 +53,7 @@ void UIGameplay::FollowBattle() {
       case BattleEvent::Kind::OutOfEnergy:
         if (outOfMana) outOfMana->SetActive(true);
         break;
-      case BattleEvent::Kind::TowerFell:
+      case BattleEvent::Kind::TowerFell:  // the fall shows on the field, not on the HUD
         break;
     }
   }
