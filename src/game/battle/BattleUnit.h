@@ -12,7 +12,8 @@
 // The player's units (Character, Hero) share their rules here; each class keeps only what
 // differs (its damage, what a fight costs it, its clones' template, a gate's sound). By the tag
 // of what a player unit touches:
-//   "Multiply"    a gate it has not passed yet adds clones (if canMultiply), then it walks on
+//   "Multiply"    a gate it has not passed yet adds clones (if canMultiply) and shows how many
+//                 came, then it walks on
 //   "EnemyTower"  Damage() to that EnemyTower, "Hit", used up
 //   "Base"        Damage() to the EnemyBase there, "Hit", used up; its own side's Base is
 //                 ignored and it walks on
