@@ -14,7 +14,6 @@
 #include "game/battle/LevelController.h"
 #include "game/core/Const.h"
 #include "game/core/DevLog.h"
-#include "game/core/GameManagerAutomation.h"
 #include "game/core/PlayerPrefsExt.h"
 #include "game/presentation/CameraMovement.h"
 #include "game/services/AdsManager.h"
@@ -86,7 +85,6 @@ void GameManager::AddMoney(int32_t amount) {
 
 void GameManager::OnCreate() {
   FitCamera();
-  GameManagerAutomation::Register();
 }
 
 void GameManager::OnFrame() {

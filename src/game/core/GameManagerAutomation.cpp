@@ -7,7 +7,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/automation/Automation.h"
 #include "engine/core/CharConv.h"
 #include "engine/scene/Scene.h"
 #include "game/core/GameManager.h"
@@ -122,17 +121,14 @@ bool GameManagerAutomation::Set(GameManager& gm, const std::string& name,
   return false;
 }
 
-void GameManagerAutomation::Register() {
-  // The driver keeps these for the whole run: they find the game manager anew at each call.
-  engine::Automation& automation = engine::Automation::Get();
-  automation.AddStateSection("gm", [] {
-    const GameManager* gm = engine::Scene::Current().FindObjectOfType<GameManager>();
-    return gm ? State(*gm) : Json(nullptr);
-  });
-  automation.AddSetter("gm", [](const std::string& name, const std::string& value) {
-    GameManager* gm = engine::Scene::Current().FindObjectOfType<GameManager>();
-    return gm != nullptr && Set(*gm, name, value);
-  });
+Json GameManagerAutomation::SceneState() {
+  const GameManager* gm = engine::Scene::Current().FindObjectOfType<GameManager>();
+  return gm ? State(*gm) : Json(nullptr);
+}
+
+bool GameManagerAutomation::SetInScene(const std::string& name, const std::string& valueText) {
+  GameManager* gm = engine::Scene::Current().FindObjectOfType<GameManager>();
+  return gm != nullptr && Set(*gm, name, valueText);
 }
 
 }  // namespace game
