@@ -20,6 +20,7 @@ class ScratchFolder {
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
+  operator const std::filesystem::path&() const { return path_; }  // where a path is wanted
   std::filesystem::path operator/(const std::filesystem::path& child) const {
     return path_ / child;
   }
