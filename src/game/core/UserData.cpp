@@ -132,7 +132,7 @@ struct AnyValue {
   void Apply(const char*, T&, std::vector<std::string>&) const {}
 };
 
-struct Between {
+struct IntRange {
   int32_t low;
   int32_t high;
   void Apply(const char* name, int32_t& value, std::vector<std::string>& changes) const {
@@ -144,12 +144,16 @@ struct Between {
   }
 };
 
-Between AtLeast(int32_t low) {
+IntRange Between(int32_t low, int32_t high) {
+  return {low, high};
+}
+
+IntRange AtLeast(int32_t low) {
   return {low, std::numeric_limits<int32_t>::max()};
 }
 
-struct Characters {
-  size_t limit;
+struct TextLength {
+  size_t limit;  // UTF-8 characters
   void Apply(const char* name, std::string& text, std::vector<std::string>& changes) const {
     if (engine::ui::Utf8::Length(text) <= limit) return;
     changes.push_back(std::string(name) + " cut from " + std::to_string(text.size()) +
@@ -157,6 +161,10 @@ struct Characters {
     text = engine::ui::Utf8::Prefix(text, limit);
   }
 };
+
+TextLength Characters(size_t limit) {
+  return {limit};
+}
 
 }  // namespace
 
