@@ -9,10 +9,12 @@
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
+#include "game/battle/Base.h"
 #include "game/battle/EnemyBase.h"
 #include "game/battle/EnemyTower.h"
 #include "game/battle/LevelController.h"
 #include "game/battle/Multiply.h"
+#include "game/battle/Tower.h"
 #include "game/core/GameManager.h"
 #include "game/presentation/ParticleManager.h"
 
@@ -29,24 +31,35 @@ void BattleUnit::OnFrame() {
 }
 
 void BattleUnit::OnContact(engine::TriggerVolume& other) {
+  if (IsPlayerSide()) {
+    Meet<EnemyTower, EnemyBase>(other, "EnemyTower");
+  } else {
+    Meet<Tower, Base>(other, "Tower");
+  }
+}
+
+template <class OtherTower, class OtherBase>
+void BattleUnit::Meet(engine::TriggerVolume& other, const char* otherTowerTag) {
   if (IsUsedUp()) return;  // its first meaningful contact in this step was its last
   engine::SceneObject& touched = other.object();
-  if (touched.CompareTag("Multiply")) {
-    OnGate(other);
-  } else if (touched.CompareTag("EnemyTower")) {
+  if (touched.CompareTag(otherTowerTag)) {
     StartEffect(HitEffect());
-    if (auto* tower = touched.GetComponent<EnemyTower>()) tower->TakeDamage(Damage());
+    if (auto* tower = touched.GetComponent<OtherTower>()) tower->TakeDamage(Damage());
     engine::Destroy(&object());
   } else if (touched.CompareTag("Base")) {
-    auto* base = touched.GetComponent<EnemyBase>();
+    auto* base = touched.GetComponent<OtherBase>();
     if (base == nullptr) return;  // its own side's base: walk on
     StartEffect(HitEffect());
     base->TakeDamage(Damage());
     engine::Destroy(&object());
-  } else if (touched.CompareTag("Enemy")) {
-    OnEnemy(touched);
   } else if (touched.CompareTag("Obstacle")) {
     Vanish(HitEffect());
+  } else if (!IsPlayerSide()) {
+    return;  // gates and player units: a player unit that touches an enemy decides
+  } else if (touched.CompareTag("Multiply")) {
+    OnGate(other);
+  } else if (touched.CompareTag("Enemy")) {
+    OnEnemy(touched);
   }
 }
 

@@ -20,8 +20,9 @@
 //   "Enemy"       "Hit" and "HitEnemy", the enemy unit is removed, then AfterFight
 //   "Obstacle"    "Hit", used up
 // Once used up it ignores every further contact of the frame, and an enemy unit already used up
-// (traded, or spent on a tower) is no one to fight: one unit, one trade. An Enemy has contact
-// rules of its own (it overrides OnContact).
+// (traded, or spent on a tower) is no one to fight: one unit, one trade. An Enemy meets the
+// field by the same rules with the sides swapped ("Tower" and the player's Base, "HitEnemy"),
+// and it leaves gates and player units alone: a player unit that touches it decides.
 //
 // End of level, for every unit: once play is off (for a Character: and no tutorial runs) it
 // halts; the units of the winning side play "Win", the others vanish with their side's hit
@@ -70,7 +71,7 @@ class BattleUnit : public engine::Component {
   void OnFirstFrame() override;
   // Every frame: the target check, then the end-of-level reaction.
   void OnFrame() override;
-  // A player unit's contact rules (above).
+  // The contact rules (above), for the unit's side.
   void OnContact(engine::TriggerVolume& other) override;
 
   // Starts `chara` (this unit or a fresh clone) walking: records a non-zero gate id, switches
@@ -114,6 +115,8 @@ class BattleUnit : public engine::Component {
 
  private:
   void EndOfLevel();  // every frame: the reaction once play is off
+  template <class OtherTower, class OtherBase>
+  void Meet(engine::TriggerVolume& other, const char* otherTowerTag);
   void OnGate(engine::TriggerVolume& gate);
   void OnEnemy(engine::SceneObject& enemy);
   // The unit component of `clone` of this unit's own class.
