@@ -3,10 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/Animator.h"
 #include "engine/core/Check.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameSystems.h"
+#include "engine/nav/Navigation.h"
+#include "engine/time/Time.h"
 #include "engine/tween/TweenManager.h"
 #include "support/EngineFixture.h"
 
@@ -26,45 +27,49 @@ TEST(FrameSystems, TheListHoldsEverySystemOnceWithItsPhasesInFrameOrder) {
   for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], 1) << "system " << i;
 }
 
+// Replaces the navigation and tween systems (both in the animate phase, navigation first in the
+// list) and puts the real ones back afterwards. Both modules have filled their slots before the
+// test starts, so neither fills it again later.
 class FrameOrderTest : public testing_support::EngineFixture {
  protected:
-  // Puts the real tween and animator systems back after the test replaced them.
+  void SetUp() override {
+    EngineFixture::SetUp();
+    engine::TweenManager::Get();
+    engine::Navigation::Clear();
+  }
   void TearDown() override {
     Engine& engine = Engine::Get();
+    engine.Detach(FrameSystem::Navigation);
     engine.Detach(FrameSystem::Tweens);
-    engine.Detach(FrameSystem::Animators);
+    engine.Attach(FrameSystem::Navigation,
+                  [] { engine::Navigation::Update(engine::Time::deltaTime()); });
     engine.Attach(FrameSystem::Tweens, [] { engine::TweenManager::Get().Update(); });
-    engine.Attach(FrameSystem::Animators, [] { engine::Animator::AdvanceAll(); });
     EngineFixture::TearDown();
+  }
+  void Replace(FrameSystem system, Engine::Hook hook) {
+    Engine::Get().Detach(system);
+    Engine::Get().Attach(system, std::move(hook));
   }
 };
 
 TEST_F(FrameOrderTest, SystemsRunInTheListsOrderWhateverOrderTheyCameIn) {
-  engine::TweenManager::Get();
-  engine::Animator::AdvanceAll();
-  Engine& engine = Engine::Get();
   std::vector<std::string> ran;
-  engine.Detach(FrameSystem::Tweens);
-  engine.Detach(FrameSystem::Animators);
-  engine.Attach(FrameSystem::Animators, [&ran] { ran.push_back("animators"); });
-  engine.Attach(FrameSystem::Tweens, [&ran] {
-    ran.push_back("tweens");
-    // One that leaves during its phase no longer runs in it.
-    Engine::Get().Detach(FrameSystem::Animators);
+  Replace(FrameSystem::Tweens, [&ran] { ran.push_back("tweens"); });  // the later one first
+  Replace(FrameSystem::Navigation, [&ran] { ran.push_back("navigation"); });
+  Frames(1);
+  EXPECT_EQ(ran, (std::vector<std::string>{"navigation", "tweens"}));
+  ran.clear();
+  // One that leaves during its phase no longer runs in it.
+  Replace(FrameSystem::Navigation, [&ran] {
+    ran.push_back("navigation");
+    Engine::Get().Detach(FrameSystem::Tweens);
   });
   Frames(1);
-  EXPECT_EQ(ran, std::vector<std::string>{"tweens"});
-  ran.clear();
-  engine.Attach(FrameSystem::Animators, [&ran] { ran.push_back("animators"); });
-  engine.Detach(FrameSystem::Tweens);
-  engine.Attach(FrameSystem::Tweens, [&ran] { ran.push_back("tweens"); });
-  Frames(1);
-  EXPECT_EQ(ran, (std::vector<std::string>{"tweens", "animators"}));
+  EXPECT_EQ(ran, std::vector<std::string>{"navigation"});
 }
 
 #if LANEFALL_CHECKS
 TEST_F(FrameOrderTest, FillingAFilledSlotIsAMistake) {
-  engine::TweenManager::Get();
   EXPECT_DEATH(Engine::Get().Attach(FrameSystem::Tweens, [] {}), "already filled");
 }
 #endif
