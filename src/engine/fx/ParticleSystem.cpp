@@ -7,7 +7,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
@@ -76,7 +75,6 @@ LANEFALL_COMPONENT(ParticleSystem, r.Field("duration", &ParticleSystem::duration
 
 namespace {
 
-constexpr const char* kHolderName = "Particles";
 constexpr int kAnimateOrder = 70;      // after the tweens (50) and the animators (60)
 constexpr int kMaxCyclesPerStep = 64;  // a very short looping cycle catches up this far at most
 
@@ -128,13 +126,13 @@ void ParticleSystem::Begin() {
 void ParticleSystem::Stop(bool clear) {
   playing_ = false;
   if (clear) particles_.clear();
-  SyncRenderers();
+  SyncBatch();
 }
 
 void ParticleSystem::Emit(int count) {
   for (int i = 0; i < count; ++i) Spawn();
-  SyncRenderers();
   if (IsActiveAndEnabled()) Join();
+  SyncBatch();
 }
 
 void ParticleSystem::OnEnable() {
@@ -144,6 +142,7 @@ void ParticleSystem::OnEnable() {
 
 void ParticleSystem::OnDisable() {
   Leave();
+  batch_.Hide();
 }
 
 void ParticleSystem::Join() {
@@ -191,7 +190,7 @@ void ParticleSystem::Simulate(float dt) {
       if (!loop && emissionTime >= duration) playing_ = false;
     }
   }
-  SyncRenderers();
+  SyncBatch();
   // Done and drawn as done: nothing changes until the next Play or Emit, which wake it.
   if (!playing_ && particles_.empty()) Leave();
 }
@@ -352,59 +351,36 @@ float ParticleSystem::EvaluateCurve(const std::vector<float>& keys, float t) {
   return EvaluateKeys(keys, t, 1.0f);
 }
 
-void ParticleSystem::EnsureHolder() {
-  if (holder_) return;
-  renderers_.clear();  // they went with the old holder
-  SceneObject* holder = Scene::Current().CreateObject(kHolderName, &object());
-  holder->SetLayer(object().layer());
-  holder_ = holder;
-  holderShown_ = true;
-}
-
-void ParticleSystem::SyncRenderers() {
-  if (particles_.empty() && !holder_) return;
-  EnsureHolder();
-  SceneObject& holder = *holder_;
-  const bool show = !particles_.empty();
-  if (show != holderShown_) {
-    holder.SetActive(show);
-    holderShown_ = show;
+void ParticleSystem::SyncBatch() {
+  // Only a system in the animate phase's list is on (or about to sleep, with nothing left).
+  if (particles_.empty() || !registered_) {
+    batch_.instances.clear();
+    batch_.Hide();
+    return;
   }
-  if (!show) return;
-
+  batch_.mesh = mesh;
+  batch_.lit = lit;
   // Face the camera: the plane's up (its face) turns towards the viewer.
   const Camera* camera = billboard ? Camera::main() : nullptr;
   const glm::quat facing =
       camera != nullptr ? camera->transform().rotation() *
                               glm::angleAxis(glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f))
                         : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-  holder.transform().SetRotation(facing);
-
-  while (renderers_.size() < particles_.size()) {
-    MeshRenderer* r = holder.AddComponent<MeshRenderer>();
-    r->mesh = mesh;
-    r->lit = lit;
-    renderers_.push_back(r);
-  }
-  for (size_t i = 0; i < renderers_.size(); ++i) {
-    MeshRenderer* r = renderers_[i].get();
-    if (r == nullptr) continue;
-    if (i >= particles_.size()) {
-      r->alpha = 0.0f;  // not drawn
-      continue;
-    }
+  const glm::mat3 axes = glm::mat3_cast(facing);
+  const glm::vec3 scale = aspect * transform().lossyScale();
+  batch_.instances.resize(particles_.size());
+  for (size_t i = 0; i < particles_.size(); ++i) {
     const Particle& p = particles_[i];
-    glm::vec3 size = aspect * CurrentSize(p);
+    glm::vec3 size = scale * CurrentSize(p);
     if (flutter != 0.0f) {
       size.x *= std::abs(std::cos(p.phase + glm::two_pi<float>() * flutter * p.age));
     }
-    r->mesh = mesh;
-    r->lit = lit;
-    r->alpha = 1.0f;
-    r->color = CurrentColor(p);
-    r->size = size;
-    r->offset = holder.transform().InverseTransformPoint(WorldPosition(p));
+    ShapeBatch::Instance& copy = batch_.instances[i];
+    copy.model = glm::mat4(glm::vec4(axes[0] * size.x, 0.0f), glm::vec4(axes[1] * size.y, 0.0f),
+                           glm::vec4(axes[2] * size.z, 0.0f), glm::vec4(WorldPosition(p), 1.0f));
+    copy.color = CurrentColor(p);
   }
+  batch_.Show();
 }
 
 }  // namespace engine
