@@ -8,11 +8,14 @@ namespace engine {
 
 glm::quat Transform::EulerToQuat(const glm::vec3& degrees) {
   // Roll about z first, then pitch about x, then yaw about y.
+  // An axis without a turn is left out: the same quaternion, without its sine and cosine
+  // (most turns in the game are about one axis).
   const glm::vec3 r = glm::radians(degrees);
-  const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
-  const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
-  const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
-  return qy * qx * qz;
+  glm::quat q(1.0f, 0.0f, 0.0f, 0.0f);
+  if (r.y != 0.0f) q = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+  if (r.x != 0.0f) q = q * glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+  if (r.z != 0.0f) q = q * glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+  return q;
 }
 
 glm::vec3 Transform::QuatToEuler(const glm::quat& q) {
