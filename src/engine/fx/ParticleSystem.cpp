@@ -126,13 +126,13 @@ void ParticleSystem::Begin() {
 void ParticleSystem::Stop(bool clear) {
   playing_ = false;
   if (clear) particles_.clear();
-  SyncBatch();
+  SyncBatch(CameraFacing());
 }
 
 void ParticleSystem::Emit(int count) {
   for (int i = 0; i < count; ++i) Spawn();
   if (IsActiveAndEnabled()) Join();
-  SyncBatch();
+  SyncBatch(CameraFacing());
 }
 
 void ParticleSystem::OnEnable() {
@@ -169,16 +169,21 @@ ParticleSystem::~ParticleSystem() {
 
 void ParticleSystem::AdvanceAll() {
   const float dt = Time::deltaTime();
+  const glm::mat3 facing = CameraFacing();
   // By index: a system that falls asleep leaves its place to the last one, not yet advanced.
   std::vector<ParticleSystem*>& systems = Registry();
   for (size_t i = 0; i < systems.size();) {
     ParticleSystem* system = systems[i];
-    system->Simulate(dt);
+    system->Advance(dt, facing);
     if (i < systems.size() && systems[i] == system) ++i;
   }
 }
 
 void ParticleSystem::Simulate(float dt) {
+  Advance(dt, CameraFacing());
+}
+
+void ParticleSystem::Advance(float dt, const glm::mat3& facing) {
   Step(dt);
   if (playing_) {
     time_ += dt;
@@ -190,7 +195,7 @@ void ParticleSystem::Simulate(float dt) {
       if (!loop && emissionTime >= duration) playing_ = false;
     }
   }
-  SyncBatch();
+  SyncBatch(facing);
   // Done and drawn as done: nothing changes until the next Play or Emit, which wake it.
   if (!playing_ && particles_.empty()) Leave();
 }
@@ -267,6 +272,7 @@ void ParticleSystem::Spawn() {
   if (space == ParticleSpace::World) {
     const glm::quat rotation = transform().rotation();
     p.position = transform().position() + rotation * offset;
+    emitScale_ = transform().lossyScale();
     p.velocity = rotation * direction * speed + startVelocity;
   } else {
     p.position = offset;
@@ -351,7 +357,15 @@ float ParticleSystem::EvaluateCurve(const std::vector<float>& keys, float t) {
   return EvaluateKeys(keys, t, 1.0f);
 }
 
-void ParticleSystem::SyncBatch() {
+glm::mat3 ParticleSystem::CameraFacing() {
+  // The plane's up (its face) turns towards the viewer.
+  const Camera* camera = Camera::main();
+  if (camera == nullptr) return glm::mat3(1.0f);
+  return glm::mat3_cast(camera->transform().rotation() *
+                        glm::angleAxis(glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f)));
+}
+
+void ParticleSystem::SyncBatch(const glm::mat3& facing) {
   // Only a system in the animate phase's list is on (or about to sleep, with nothing left).
   if (particles_.empty() || !registered_) {
     batch_.instances.clear();
@@ -360,14 +374,9 @@ void ParticleSystem::SyncBatch() {
   }
   batch_.mesh = mesh;
   batch_.lit = lit;
-  // Face the camera: the plane's up (its face) turns towards the viewer.
-  const Camera* camera = billboard ? Camera::main() : nullptr;
-  const glm::quat facing =
-      camera != nullptr ? camera->transform().rotation() *
-                              glm::angleAxis(glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f))
-                        : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-  const glm::mat3 axes = glm::mat3_cast(facing);
-  const glm::vec3 scale = aspect * transform().lossyScale();
+  const glm::mat3 axes = billboard ? facing : glm::mat3(1.0f);
+  const glm::vec3 scale =
+      aspect * (space == ParticleSpace::World ? emitScale_ : transform().lossyScale());
   batch_.instances.resize(particles_.size());
   for (size_t i = 0; i < particles_.size(); ++i) {
     const Particle& p = particles_[i];

@@ -17,7 +17,8 @@
 // renderer's instanced groups (one call per shape however many particles and colours), with no
 // scene object or component per particle. With `billboard` the copies turn to face the main
 // camera, so flat shapes (mesh "plane") face the player; unlit spheres read as round dots from
-// every side. The copies scale with the system's object. A system switched off, or with nothing
+// every side. The copies scale with the system's object (world-space ones as it was when they
+// were emitted, as they stay where they were emitted). A system switched off, or with nothing
 // alive, shows nothing.
 //
 // Content fields (seconds, world units, degrees):
@@ -151,7 +152,9 @@ class ParticleSystem : public Component {
   void EmitBurstsInCycle(float from, float to);
   void Spawn();
   void Step(float dt);
-  void SyncBatch();
+  void Advance(float dt, const glm::mat3& facing);
+  void SyncBatch(const glm::mat3& facing);
+  static glm::mat3 CameraFacing();  // the axes of a billboard this frame (identity: none)
   void Join();   // into the list the animate phase advances
   void Leave();  // out of it: switched off, gone, or asleep with nothing to show
   glm::vec3 RandomDirection();
@@ -160,6 +163,7 @@ class ParticleSystem : public Component {
 
   std::vector<Particle> particles_;
   ShapeBatch batch_;
+  glm::vec3 emitScale_{1.0f};  // the object's scale at the last world-space emission
   bool registered_ = false;
   size_t registrySlot_ = 0;  // place in the list the animate phase walks
   bool playing_ = false;
