@@ -69,7 +69,15 @@ void Transform::MarkDirty() const {
   worldDirty_ = true;
   inverseDirty_ = true;
   rotationDirty_ = true;
+  // Children left stale since the last mark need no visit: in a battle nothing may read a
+  // unit's model between two moves, and each visit is a trip to memory.
+  if (childrenStale_) return;
   for (SceneObject* child : owner_.children()) child->transform().MarkDirty();
+  childrenStale_ = true;
+}
+
+void Transform::CachedOneAgain() const {
+  if (SceneObject* parent = owner_.parent()) parent->transform().childrenStale_ = false;
 }
 
 const glm::mat4& Transform::LocalToWorld() const {
@@ -84,6 +92,7 @@ const glm::mat4& Transform::LocalToWorld() const {
     SceneObject* parent = owner_.parent();
     world_ = parent ? parent->transform().LocalToWorld() * local : local;
     worldDirty_ = false;
+    CachedOneAgain();
   }
   return world_;
 }
@@ -107,6 +116,7 @@ glm::quat Transform::rotation() const {
     SceneObject* parent = owner_.parent();
     worldRotation_ = parent ? parent->transform().rotation() * localRotation_ : localRotation_;
     rotationDirty_ = false;
+    CachedOneAgain();
   }
   return worldRotation_;
 }
