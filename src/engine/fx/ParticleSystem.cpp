@@ -184,7 +184,12 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 void ParticleSystem::Advance(float dt, const glm::mat3& facing) {
-  Step(dt);
+  // The particles alive before the step are moved and placed in one pass (they are many, and
+  // each pass over them is a trip to memory); those emitted after it are placed after.
+  const CopyFrame frame = FrameOfCopies(facing);
+  batch_.instances.resize(particles_.size());
+  Step(dt, frame);
+  const size_t stepped = particles_.size();
   if (playing_) {
     time_ += dt;
     const float emissionTime = time_ - startDelay;
@@ -195,13 +200,17 @@ void ParticleSystem::Advance(float dt, const glm::mat3& facing) {
       if (!loop && emissionTime >= duration) playing_ = false;
     }
   }
-  SyncBatch(facing);
+  // New world-space particles bring the scale they were emitted at.
+  PlaceCopies(particles_.size() > stepped ? FrameOfCopies(facing) : frame, stepped);
   // Done and drawn as done: nothing changes until the next Play or Emit, which wake it.
   if (!playing_ && particles_.empty()) Leave();
 }
 
-void ParticleSystem::Step(float dt) {
-  if (dt <= 0.0f) return;
+void ParticleSystem::Step(float dt, const CopyFrame& frame) {
+  if (dt <= 0.0f) {
+    for (size_t i = 0; i < particles_.size(); ++i) Place(frame, i);
+    return;
+  }
   const float keep = std::max(0.0f, 1.0f - drag * dt);
   for (size_t i = 0; i < particles_.size();) {
     Particle& p = particles_[i];
@@ -214,6 +223,7 @@ void ParticleSystem::Step(float dt) {
     p.velocity.y -= gravity * dt;
     p.velocity *= keep;
     p.position += p.velocity * dt;
+    Place(frame, i);
     ++i;
   }
 }
@@ -365,7 +375,26 @@ glm::mat3 ParticleSystem::CameraFacing() {
                         glm::angleAxis(glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f)));
 }
 
-void ParticleSystem::SyncBatch(const glm::mat3& facing) {
+ParticleSystem::CopyFrame ParticleSystem::FrameOfCopies(const glm::mat3& facing) const {
+  const glm::vec3 scale =
+      aspect * (space == ParticleSpace::World ? emitScale_ : transform().lossyScale());
+  return {billboard ? facing : glm::mat3(1.0f), scale};
+}
+
+void ParticleSystem::Place(const CopyFrame& frame, size_t i) {
+  const Particle& p = particles_[i];
+  glm::vec3 size = frame.scale * CurrentSize(p);
+  if (flutter != 0.0f) {
+    size.x *= std::abs(std::cos(p.phase + glm::two_pi<float>() * flutter * p.age));
+  }
+  ShapeBatch::Instance& copy = batch_.instances[i];
+  const glm::mat3& axes = frame.axes;
+  copy.model = glm::mat4(glm::vec4(axes[0] * size.x, 0.0f), glm::vec4(axes[1] * size.y, 0.0f),
+                         glm::vec4(axes[2] * size.z, 0.0f), glm::vec4(WorldPosition(p), 1.0f));
+  copy.color = CurrentColor(p);
+}
+
+void ParticleSystem::PlaceCopies(const CopyFrame& frame, size_t first) {
   // Only a system in the animate phase's list is on (or about to sleep, with nothing left).
   if (particles_.empty() || !registered_) {
     batch_.instances.clear();
@@ -374,22 +403,13 @@ void ParticleSystem::SyncBatch(const glm::mat3& facing) {
   }
   batch_.mesh = mesh;
   batch_.lit = lit;
-  const glm::mat3 axes = billboard ? facing : glm::mat3(1.0f);
-  const glm::vec3 scale =
-      aspect * (space == ParticleSpace::World ? emitScale_ : transform().lossyScale());
   batch_.instances.resize(particles_.size());
-  for (size_t i = 0; i < particles_.size(); ++i) {
-    const Particle& p = particles_[i];
-    glm::vec3 size = scale * CurrentSize(p);
-    if (flutter != 0.0f) {
-      size.x *= std::abs(std::cos(p.phase + glm::two_pi<float>() * flutter * p.age));
-    }
-    ShapeBatch::Instance& copy = batch_.instances[i];
-    copy.model = glm::mat4(glm::vec4(axes[0] * size.x, 0.0f), glm::vec4(axes[1] * size.y, 0.0f),
-                           glm::vec4(axes[2] * size.z, 0.0f), glm::vec4(WorldPosition(p), 1.0f));
-    copy.color = CurrentColor(p);
-  }
+  for (size_t i = first; i < particles_.size(); ++i) Place(frame, i);
   batch_.Show();
+}
+
+void ParticleSystem::SyncBatch(const glm::mat3& facing) {
+  PlaceCopies(FrameOfCopies(facing), 0);
 }
 
 }  // namespace engine

@@ -151,12 +151,20 @@ class ParticleSystem : public Component {
   void EmitDue(float from, float to);  // bursts and rate over (from, to] of the emission time
   void EmitBurstsInCycle(float from, float to);
   void Spawn();
-  void Step(float dt);
+  // How this frame's copies are turned and scaled.
+  struct CopyFrame {
+    glm::mat3 axes{1.0f};
+    glm::vec3 scale{1.0f};
+  };
   void Advance(float dt, const glm::mat3& facing);
-  void SyncBatch(const glm::mat3& facing);
+  void Step(float dt, const CopyFrame& frame);  // ages, moves and places the live particles
+  CopyFrame FrameOfCopies(const glm::mat3& facing) const;
+  void Place(const CopyFrame& frame, size_t i);            // particle i's copy
+  void PlaceCopies(const CopyFrame& frame, size_t first);  // from `first` on; shown or hidden
+  void SyncBatch(const glm::mat3& facing);                 // every copy again
   static glm::mat3 CameraFacing();  // the axes of a billboard this frame (identity: none)
-  void Join();   // into the list the animate phase advances
-  void Leave();  // out of it: switched off, gone, or asleep with nothing to show
+  void Join();                      // into the list the animate phase advances
+  void Leave();                     // out of it: switched off, gone, or asleep with nothing to show
   glm::vec3 RandomDirection();
   float RandomRange(glm::vec2 range);
   float NextFloat();  // 0..1
