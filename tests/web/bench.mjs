@@ -5,10 +5,14 @@
 //                         the desktop build's headless clock counts them
 //   web_menu_return       the same to the main menu, for a returning player (s)
 //   web_battle_frame2000  one 2,000-unit battle frame in the browser (ms); the baseline is the
-//                         same program built for the desktop, run just before
+//                         same program built for the desktop, both pinned to one CPU and run
+//                         in turns (LANEFALL_BENCH_CPU, LANEFALL_BENCH_ROUNDS: 5)
 //
 //   node tests/web/bench.mjs NATIVE_BENCH NATIVE_GAME BENCH_PAGE_DIR
+//
+// LANEFALL_WEB_BENCH=page or =battle runs only those figures.
 import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
@@ -73,22 +77,48 @@ async function pageFigures() {
   server.close();
 }
 
-async function battleFrame() {
-  const native = execFileSync(nativeBench, { encoding: 'utf8' });
-  const nativeMs = JSON.parse(native.split('\n').find((l) => l.startsWith('{"bench"'))).ours;
+// The CPU that the battle frame's two builds share: LANEFALL_BENCH_CPU, or the last one this
+// process may use (the first ones of a machine are the likeliest to be busy).
+function benchCpu() {
+  if (process.env.LANEFALL_BENCH_CPU) return process.env.LANEFALL_BENCH_CPU;
+  const allowed = readFileSync('/proc/self/status', 'utf8').match(/^Cpus_allowed_list:\s*(.*)$/m);
+  const last = allowed ? allowed[1].split(',').pop().split('-').pop() : '0';
+  return last.trim();
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+async function browserBattleFrame(cpus) {
   const server = await serve(resolve(benchPageDir));
-  const { browser, page } = await launchPhone();
+  const { browser, page } = await launchPhone({ cpus });
   const line = new Promise((resolve) => {
     page.on('console', (m) => {
       if (m.text().startsWith('{"bench"')) resolve(JSON.parse(m.text()));
     });
   });
   await page.goto(server.url + 'battle_frame.html');
-  const browserMs = (await line).ours;
-  print('web_battle_frame2000', browserMs, nativeMs, 'ms');
+  const { ours } = await line;
   await browser.close();
   server.close();
+  return ours;
 }
 
-await pageFigures();
-await battleFrame();
+// Both builds on the same CPU, taking turns, so that whatever else the machine runs meanwhile
+// weighs on both alike; the figure is the median of the rounds' medians.
+async function battleFrame() {
+  const cpus = benchCpu();
+  const rounds = Number(process.env.LANEFALL_BENCH_ROUNDS || 5);
+  const native = [];
+  const browser = [];
+  for (let round = 0; round < rounds; ++round) {
+    const out = execFileSync('taskset', ['-c', cpus, nativeBench], { encoding: 'utf8' });
+    native.push(JSON.parse(out.split('\n').find((l) => l.startsWith('{"bench"'))).ours);
+    browser.push(await browserBattleFrame(cpus));
+  }
+  console.error(`battle frame on CPU ${cpus}: native ${native.join(' ')} ms, browser ${browser.join(' ')} ms`);
+  print('web_battle_frame2000', median(browser), median(native), 'ms');
+}
+
+const only = process.env.LANEFALL_WEB_BENCH;
+if (only !== 'battle') await pageFigures();
+if (only !== 'page') await battleFrame();

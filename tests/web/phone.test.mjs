@@ -103,7 +103,9 @@ async function load() {
   await page.evaluate(() => window.lanefall.ready);
 }
 
-test('the canvas fills the phone in portrait, 9:16, at the device pixel ratio', async () => {
+// The drawing buffer follows the device's pixel ratio up to about 1.1 million pixels: at ratio 3
+// this phone's 390 x 693 box gets about twice its CSS pixels each way.
+test('the canvas fills the phone in portrait, 9:16, sharper than CSS pixels, within its budget', async () => {
   await load();
   const canvas = await page.evaluate(() => {
     const c = document.getElementById('canvas');
@@ -113,8 +115,10 @@ test('the canvas fills the phone in portrait, 9:16, at the device pixel ratio', 
   });
   assert.equal(canvas.cssWidth, 390);
   assert.ok(Math.abs(canvas.cssHeight - (390 * 16) / 9) < 1, `height ${canvas.cssHeight}`);
-  assert.equal(canvas.width, canvas.cssWidth * 3);
-  assert.ok(Math.abs(canvas.height - canvas.cssHeight * 3) <= 3);
+  const ratio = canvas.width / canvas.cssWidth;
+  assert.ok(ratio >= 2 && ratio <= 3, `drawing ratio ${ratio}`);
+  assert.ok(canvas.width * canvas.height <= 1.1e6, `${canvas.width} x ${canvas.height}`);
+  assert.ok(Math.abs(canvas.height - canvas.cssHeight * ratio) <= 2, `height ${canvas.height}`);
   assert.equal(canvas.scrollable, false);
 });
 
