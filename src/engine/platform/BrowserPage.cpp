@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "engine/platform/DeviceEvents.h"
+#include "engine/render/Renderer.h"
 #endif
 
 namespace engine {
@@ -23,7 +24,8 @@ void BrowserPage::FitPortrait(double pageWidth, double pageHeight, int& width, i
   height = std::max(1, static_cast<int>(std::floor(fittedWidth / kRatio)));
 }
 
-double BrowserPage::DrawingRatio(double devicePixelRatio, int width, int height) {
+double BrowserPage::DrawingRatio(double devicePixelRatio, int width, int height, bool drawnByCpu) {
+  if (drawnByCpu) return 1.0;
   const double cssPixels = static_cast<double>(std::max(width, 1)) * std::max(height, 1);
   const double withinBudget = std::sqrt(kMaxDrawingPixels / cssPixels);
   return std::max(1.0, std::min(devicePixelRatio, withinBudget));
@@ -46,7 +48,8 @@ void FitCanvas() {
   int width = 0, height = 0;
   BrowserPage::FitPortrait(pageWidth, pageHeight, width, height);
   const double deviceRatio = EM_ASM_DOUBLE({ return window.devicePixelRatio || 1; });
-  const double ratio = BrowserPage::DrawingRatio(deviceRatio, width, height);
+  const double ratio =
+      BrowserPage::DrawingRatio(deviceRatio, width, height, Renderer::Get().IsSoftwareRasteriser());
   // SDL sizes the drawing buffer by the ratio the page hands it (web/library-pixel-ratio.js).
   const bool ratioChanged = EM_ASM_INT(
       {
@@ -85,7 +88,7 @@ size_t CharacterStart(const std::string& text, size_t end) {
 
 void BrowserPage::Attach(SDL_Window* window) {
   attachedWindow = window;
-  // The GPU's real name (the renderer draws no multisampling on a software rasteriser).
+  // The GPU's real name: a software rasteriser gets fewer pixels (and no multisampling).
   emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(),
                                     "WEBGL_debug_renderer_info");
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnPageResized);
