@@ -19,6 +19,7 @@ namespace {
 constexpr int kUnits = 2000;
 constexpr int kBatches = 101;
 constexpr int kFramesPerBatch = 20;  // about 15 ms natively: 150 times the browser clock's step
+constexpr double kWarmMs = 1000.0;
 
 double Millis() {
 #ifdef __EMSCRIPTEN__
@@ -41,6 +42,8 @@ double Median(std::vector<double> values) {
 int main() {
   bench::BattleScene battle(kUnits);
   for (int i = 0; i < bench::BattleScene::kWarmFrames; ++i) battle.Frame();
+  // A second more: the browser compiles the hot code again, optimised, once it has run a while.
+  for (const double start = Millis(); Millis() - start < kWarmMs;) battle.Frame();
   std::vector<double> frameMs;
   frameMs.reserve(kBatches);
   for (int batch = 0; batch < kBatches; ++batch) {

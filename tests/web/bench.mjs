@@ -5,8 +5,9 @@
 //                         the desktop build's headless clock counts them
 //   web_menu_return       the same to the main menu, for a returning player (s)
 //   web_battle_frame2000  one 2,000-unit battle frame in the browser (ms); the baseline is the
-//                         same program built for the desktop, both pinned to one CPU and run
-//                         in turns (LANEFALL_BENCH_CPU, LANEFALL_BENCH_ROUNDS: 5)
+//                         same program built for the desktop, both pinned to the same two
+//                         CPUs (the idlest, or LANEFALL_BENCH_CPUS) and run in turns
+//                         (LANEFALL_BENCH_ROUNDS, 5 by default); the medians of the rounds
 //
 //   node tests/web/bench.mjs NATIVE_BENCH NATIVE_GAME BENCH_PAGE_DIR
 //
@@ -77,13 +78,36 @@ async function pageFigures() {
   server.close();
 }
 
-// The CPU that the battle frame's two builds share: LANEFALL_BENCH_CPU, or the last one this
-// process may use (the first ones of a machine are the likeliest to be busy).
-function benchCpu() {
-  if (process.env.LANEFALL_BENCH_CPU) return process.env.LANEFALL_BENCH_CPU;
-  const allowed = readFileSync('/proc/self/status', 'utf8').match(/^Cpus_allowed_list:\s*(.*)$/m);
-  const last = allowed ? allowed[1].split(',').pop().split('-').pop() : '0';
-  return last.trim();
+// The CPUs this process may use, from a list such as "2-5,8".
+function allowedCpus() {
+  const status = readFileSync('/proc/self/status', 'utf8');
+  const list = status.match(/^Cpus_allowed_list:\s*(.*)$/m)[1].trim();
+  return list.split(',').flatMap((range) => {
+    const [first, last = first] = range.split('-').map(Number);
+    return Array.from({ length: last - first + 1 }, (_, i) => first + i);
+  });
+}
+
+// Idle time of each CPU so far (/proc/stat, in clock ticks).
+function idleTicks() {
+  const idle = new Map();
+  for (const line of readFileSync('/proc/stat', 'utf8').split('\n')) {
+    const fields = line.match(/^cpu(\d+)\s+(.*)$/);
+    if (fields) idle.set(Number(fields[1]), Number(fields[2].split(/\s+/)[3]));
+  }
+  return idle;
+}
+
+// The CPUs that the battle frame's two builds share: LANEFALL_BENCH_CPUS, or the two of those
+// this process may use that were the most idle over the last second. Two: the program's thread
+// has one, and the browser's own processes the other.
+async function benchCpus() {
+  if (process.env.LANEFALL_BENCH_CPUS) return process.env.LANEFALL_BENCH_CPUS;
+  const before = idleTicks();
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  const after = idleTicks();
+  const idleness = (cpu) => (after.get(cpu) ?? 0) - (before.get(cpu) ?? 0);
+  return allowedCpus().sort((a, b) => idleness(b) - idleness(a)).slice(0, 2).join(',');
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -103,10 +127,10 @@ async function browserBattleFrame(cpus) {
   return ours;
 }
 
-// Both builds on the same CPU, taking turns, so that whatever else the machine runs meanwhile
+// Both builds on the same CPUs, taking turns, so that whatever else the machine runs meanwhile
 // weighs on both alike; the figure is the median of the rounds' medians.
 async function battleFrame() {
-  const cpus = benchCpu();
+  const cpus = await benchCpus();
   const rounds = Number(process.env.LANEFALL_BENCH_ROUNDS || 5);
   const native = [];
   const browser = [];
@@ -115,7 +139,7 @@ async function battleFrame() {
     native.push(JSON.parse(out.split('\n').find((l) => l.startsWith('{"bench"'))).ours);
     browser.push(await browserBattleFrame(cpus));
   }
-  console.error(`battle frame on CPU ${cpus}: native ${native.join(' ')} ms, browser ${browser.join(' ')} ms`);
+  console.error(`battle frame on CPUs ${cpus}: native ${native.join(' ')} ms, browser ${browser.join(' ')} ms`);
   print('web_battle_frame2000', median(browser), median(native), 'ms');
 }
 
