@@ -10,7 +10,6 @@
 namespace engine {
 namespace {
 
-constexpr int kOverlayOrder = 1000000;  // after every screen's layout: drawn over them
 constexpr double kWindowSeconds = 0.5;  // the figures shown are of this much real time
 constexpr double kLogSeconds = 5.0;
 constexpr float kTextPixels = 20.0f;
@@ -63,7 +62,7 @@ void FpsOverlay::Enable() {
   Counter& c = State();
   if (c.enabled) return;
   c.enabled = true;
-  Engine::Get().AddHook(Phase::Layout, kOverlayOrder, [] {
+  Engine::Get().Attach(FrameSystem::FpsOverlay, [] {
     Counter& counter = State();
     Count(counter);
     Draw(counter);

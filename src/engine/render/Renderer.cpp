@@ -34,7 +34,7 @@ Renderer& Renderer::Get() {
 }
 
 Renderer::Renderer() : ui_(UiCommandPainter::Instance().font()) {
-  Engine::Get().AddHook(Phase::Render, 0, [this] {
+  Engine::Get().Attach(FrameSystem::Render, [this] {
     if (drawsFrames_ && GlContextEpoch::HasContext()) RenderToWindow();
   });
 }

@@ -31,7 +31,7 @@ class Renderer {
     double sceneMs = 0, uiMs = 0;
   };
 
-  static Renderer& Get();  // adds the Phase::Render hook
+  static Renderer& Get();  // fills the render slot of the frame
 
   // Both need a current GL context.
   void RenderToWindow();
