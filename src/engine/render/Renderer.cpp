@@ -25,6 +25,13 @@ uint64_t NowNanoseconds() {
 }
 const Color kNoCameraColor = Rgb(0x9ED8FF);
 
+// The colour of one framebuffer into another of the same size, pixel for pixel.
+void CopyColor(uint32_t from, uint32_t to, int width, int height) {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
 }  // namespace
 
 Renderer& Renderer::Get() {
@@ -204,9 +211,7 @@ bool Renderer::ShowKeptScene(uint32_t framebuffer, int width, int height, bool s
   const bool fits = keptValid_ && keptTarget_.width == width && keptTarget_.height == height &&
                     keptSettings_ == settings_;
   if (still && fits) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, keptTarget_.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    CopyColor(keptTarget_.fbo, framebuffer, width, height);
     return true;
   }
   if (settings_.keepStillScene) keptValid_ = false;  // frames that keep nothing leave it
@@ -215,9 +220,7 @@ bool Renderer::ShowKeptScene(uint32_t framebuffer, int width, int height, bool s
 
 void Renderer::KeepScene(uint32_t framebuffer, int width, int height) {
   EnsureTarget(keptTarget_, width, height, 0, false);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, keptTarget_.fbo);
-  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  CopyColor(framebuffer, keptTarget_.fbo, width, height);
   keptValid_ = true;
   keptSettings_ = settings_;
   keptStats_ = stats_;
