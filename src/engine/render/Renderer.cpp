@@ -50,7 +50,7 @@ void Renderer::ForgetIfContextChanged() {
   if (epoch_ == GlContextEpoch::current()) return;
   epoch_ = GlContextEpoch::current();
   sceneTarget_ = resolveTarget_ = captureTarget_ = keptTarget_ = {};
-  keptValid_ = false;
+  keptValid_ = keepRefused_ = false;
   software_ = windowDepth_ = maxSamples_ = -1;
   resolveRefused_ = false;
   scene_.Forget();
@@ -227,9 +227,18 @@ bool Renderer::ShowKeptScene(uint32_t framebuffer, int width, int height, bool s
   return false;
 }
 
+// A window whose buffer cannot be copied (multisampled in another format, as some browsers'
+// canvases are) keeps nothing: its scenes are drawn every frame.
 void Renderer::KeepScene(uint32_t framebuffer, int width, int height) {
+  if (keepRefused_) return;
   EnsureTarget(keptTarget_, width, height, 0, false);
+  while (glGetError() != GL_NO_ERROR) {
+  }
   CopyColor(framebuffer, keptTarget_.fbo, width, height);
+  if (glGetError() != GL_NO_ERROR) {
+    keepRefused_ = true;
+    return;
+  }
   keptValid_ = true;
   keptSettings_ = settings_;
   keptStats_ = stats_;

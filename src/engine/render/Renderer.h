@@ -82,6 +82,7 @@ class Renderer {
   Target sceneTarget_, resolveTarget_, captureTarget_;
   Target keptTarget_;  // the picture of a still scene, at the target's size
   bool keptValid_ = false;
+  bool keepRefused_ = false;  // the target's colour could not be copied: nothing is kept
   RenderSettings keptSettings_;
   FrameStats stats_, keptStats_;
   RenderSettings settings_;
