@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/UiPainter.h"
 #include "engine/time/Time.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 constexpr double kWindowSeconds = 0.5;  // the figures shown are of this much real time
 constexpr double kLogSeconds = 5.0;
-constexpr float kTextPixels = 20.0f;
+constexpr float kTextPixels = 16.0f;
 
 struct Counter {
   double windowSeconds = 0, logSeconds = 0;
@@ -51,9 +52,12 @@ void Count(Counter& c) {
 void Draw(const Counter& c) {
   char text[48];
   std::snprintf(text, sizeof text, "%.0f fps  %.1f ms", c.fps, c.ms);
+  // In the bottom-left corner, below every screen's buttons and over the ground, where no
+  // screen shows anything a player needs (the tops hold hints, scores and the way home).
   UiPainter& ui = UiPainter::Get();
-  ui.FillRect({4, 4, 168, 30}, Color(0.0f, 0.0f, 0.0f, 0.55f), 6);
-  ui.DrawTextRun(text, {12, 26}, kTextPixels, Color(1.0f));
+  const float top = static_cast<float>(Screen::windowHeight()) - 26.0f;
+  ui.FillRect({4, top, 132, 22}, Color(0.0f, 0.0f, 0.0f, 0.55f), 5);
+  ui.DrawTextRun(text, {10, top + 16}, kTextPixels, Color(1.0f));
 }
 
 }  // namespace
