@@ -313,7 +313,7 @@ inline double StreamRate(const LevelPlan& plan, const Upgrades& upgrades) {
 // and 15: the first levels that a player without upgrades is likely to lose).
 inline double MeasuredPressure(int level) {
   static constexpr std::array<double, kLevelCount> kPressure = {
-      1.0,   1.0,   1.0,   1.0,   1.0,   1.0,   1.0,   1.0,   1.0,   1.0,    // 1-10
+      1.0,   1.0,   1.0,   1.0,   2.8,   1.0,   1.0,   1.0,   1.0,   1.0,    // 1-10
       1.0,   1.0,   1.0,   1.3,   1.08,  0.82,  1.05,  1.113, 0.945, 0.861,  // 11-20
       1.05,  1.113, 0.861, 0.85,  1.05,  0.932, 0.954, 0.818, 0.738, 0.855,  // 21-30
       0.822, 0.815, 1.113, 0.947, 0.902, 0.887, 1.05,  1.016, 1.113, 1.05,   // 31-40
@@ -353,8 +353,10 @@ inline std::array<LanePlan, 3> LaneRoles(int level, detail::Rng& rng) {
   };
   // Levels 1-12 bring in one element each, on top of what came before.
   switch (level) {
-    case 1:  // one enemy tower, a x2 gate in every lane
-      for (LanePlan& lane : roles) lane.gates[0] = Gate(2);
+    case 1:  // one enemy tower, a x2 gate in the middle lane and plain gates beside it
+      strong.gates[0] = Gate(2);
+      steady.gates[0] = Gate(1);
+      weak.gates[0] = Gate(1);
       return roles;
     case 2:  // x3
       strong.gates[0] = Gate(3);
@@ -371,9 +373,9 @@ inline std::array<LanePlan, 3> LaneRoles(int level, detail::Rng& rng) {
       steady.gates[0] = Gate(2, true, sway);
       weak.gates[0] = Gate(1);
       return roles;
-    case 5:  // stronger waves (PlanLevel): two gates in a row
-      strong.gates = {Gate(2), Gate(2)};
-      steady.gates[0] = Gate(3, true, sway);
+    case 5:  // stronger waves (PlanLevel)
+      strong.gates[0] = Gate(2, true, sway);
+      steady.gates[0] = Gate(2);
       weak.gates[0] = Gate(1);
       return roles;
     case 6:  // x4
@@ -456,7 +458,14 @@ inline LevelPlan PlanLevel(int level) {
   // Deal the lane roles to the lanes: on the first levels the strong lane is the middle one.
   std::array<LanePlan, 3> roles = curve::LaneRoles(level, rng);
   std::array<int, 3> order = {1, 0, 2};  // lane of the strong, steady and weak role
-  if (level > 3) {
+  const std::vector<int> towerLanes = curve::EnemyTowerLanes(level);
+  if (level > 3 && towerLanes.size() == 2) {
+    // The lane with no enemy tower in front is an open road: it gets the weak gates, so that
+    // holding it alone does not win the level.
+    const int open = 3 - towerLanes[0] - towerLanes[1];
+    const int strongLane = towerLanes[static_cast<size_t>(rng.Below(2))];
+    order = {strongLane, 3 - open - strongLane, open};
+  } else if (level > 3) {
     const int strongLane = rng.Below(3);
     const int steadyLane = (strongLane + 1 + rng.Below(2)) % 3;
     order = {strongLane, steadyLane, 3 - strongLane - steadyLane};
@@ -466,7 +475,7 @@ inline LevelPlan PlanLevel(int level) {
   plan.ourBaseHealth = 1000;
   plan.enemyBaseHealth = curve::EnemyBaseHealth(level);
 
-  for (int lane : curve::EnemyTowerLanes(level)) plan.enemyTowers.push_back({lane, 0, 0.0});
+  for (int lane : towerLanes) plan.enemyTowers.push_back({lane, 0, 0.0});
   double rate = curve::StreamRate(plan, ExpectedUpgrades(level));
   int wave = curve::WaveSize(level);
   // A two-tower level among three-tower ones sends bigger waves.
