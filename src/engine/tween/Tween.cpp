@@ -152,6 +152,17 @@ Tween Tween::PunchScale(SceneObject& target, glm::vec3 punch, float duration, in
   return Start(std::move(state));
 }
 
+Tween Tween::PunchPosition(SceneObject& target, glm::vec3 punch, float duration, int vibrato,
+                           float elasticity) {
+  Ref<SceneObject> o(&target);
+  auto state = NewState(target, duration);
+  auto rest = std::make_shared<glm::vec3>();
+  auto path = std::make_shared<KeyPath>(KeyPath::Punch(punch, duration, vibrato, elasticity));
+  state->begin = [o, rest] { *rest = o->transform().localPosition(); };
+  state->apply = [o, rest, path](float p) { o->transform().SetLocalPosition(*rest + path->At(p)); };
+  return Start(std::move(state));
+}
+
 Tween Tween::ShakePosition(SceneObject& target, float duration, float strength, int vibrato,
                            float randomness, bool snapping, bool fadeOut) {
   Ref<SceneObject> o(&target);

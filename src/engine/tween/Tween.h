@@ -59,9 +59,17 @@ class Tween {
   // `elasticity` (0..1) how far each swing goes back past the start.
   static Tween PunchScale(SceneObject& target, glm::vec3 punch, float duration, int vibrato = 10,
                           float elasticity = 1.0f);
+  // Swings the local position along `punch` (world units) and back, as PunchScale does the
+  // scale. It draws no random numbers, so it suits effects that must leave the game's random
+  // sequence alone.
+  static Tween PunchPosition(SceneObject& target, glm::vec3 punch, float duration, int vibrato = 10,
+                             float elasticity = 1.0f);
   // Jitters the local position around where it was and comes back: `strength` (world units)
   // the largest offset, `vibrato` jumps per second, `randomness` (degrees, 0..180) how much each
   // jump's direction strays, `snapping` rounds to whole units, `fadeOut` shrinks the jumps.
+  // The directions come from engine::Random, the game's shared generator: every shake moves the
+  // draws that follow it, so a shake started by the battle shifts what the rest of the battle
+  // draws. Purely visual effects take PunchPosition instead.
   static Tween ShakePosition(SceneObject& target, float duration, float strength = 1.0f,
                              int vibrato = 10, float randomness = 90.0f, bool snapping = false,
                              bool fadeOut = true);

@@ -9,6 +9,8 @@
 #include "game/core/Chronos.h"
 #include "game/core/GameManager.h"
 #include "game/presentation/CameraMovement.h"
+#include "game/presentation/FallDebris.h"
+#include "game/presentation/HitFeedback.h"
 #include "game/presentation/ParticleManager.h"
 
 namespace game {
@@ -34,7 +36,8 @@ void Base::TakeDamage(int dmg) {
   if (gm == nullptr || !gm->IsGameplay) return;
   health -= static_cast<float>(dmg);
   HealthDisplay::ShowBar(fill, health, kFullBar);
-  HealthDisplay::ShowNumber(hp, health);
+  HealthDisplay::TickNumber(hp, health);
+  HitFeedback::Hit(object());
   if (health > 0.0f) return;
   HealthDisplay::ShowText(hp, "0");
   if (gm->camMove) gm->camMove->CameraLose();
@@ -55,6 +58,7 @@ void Base::DestroyPlayerSide() {
   CameraShake::Shake(CameraShake::kBaseDuration, CameraShake::kBaseStrength);
   ParticleManager::Instance()->StartParticle("Explosion_Fire", transform().position(),
                                              glm::quat(1.0f, 0.0f, 0.0f, 0.0f), kExplosionTime);
+  FallDebris::Break(object());
   engine::Destroy(&object());
 }
 

@@ -54,10 +54,10 @@ void Character::OnContact(engine::TriggerVolume& other) {
 void Character::OnGate(engine::TriggerVolume& gate) {
   const int id = gate.InstanceId();
   if (!canMultiply || HasPassed(id)) return;
-  const auto* multiply = gate.object().GetComponent<Multiply>();
+  auto* multiply = gate.object().GetComponent<Multiply>();
   if (multiply == nullptr) return;
   AudioManager::Instance()->PlaySFX(SFX::MULTIPLY);
-  Multiplier(multiply->mULTIPLY, id);
+  multiply->UnitsAdded(Multiplier(multiply->mULTIPLY, id));
   instanceID.push_back(id);
 }
 
@@ -81,17 +81,22 @@ void Character::ActiveCharacter(Character& chara, int colInstanceID) {
   Activate(chara, colInstanceID);
 }
 
-void Character::Multiplier(MULTIPLY mul, int colInstanceID) {
+int Character::Multiplier(MULTIPLY mul, int colInstanceID) {
   const GameManager* gm = GameManager::Instance();
   engine::SceneObject* parent =
       gm && gm->levelController ? &gm->levelController->object() : nullptr;
   engine::ResourceStore& store = engine::ResourceStore::Get();
+  int added = 0;
   for (int i = 0; i < static_cast<int>(mul); ++i) {
     engine::SceneObject* clone = store.Instantiate(store.LoadTemplate(kCloneTemplate), parent);
-    if (clone == nullptr) return;
+    if (clone == nullptr) return added;
     clone->transform().SetPosition(transform().position());
-    if (auto* chara = clone->GetComponent<Character>()) ActiveCharacter(*chara, colInstanceID);
+    auto* chara = clone->GetComponent<Character>();
+    if (chara == nullptr) continue;
+    ActiveCharacter(*chara, colInstanceID);
+    ++added;
   }
+  return added;
 }
 
 }  // namespace game

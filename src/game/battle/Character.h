@@ -36,8 +36,9 @@ class Character : public BattleUnit {
 
   // Starts `chara` (this unit or a fresh clone) walking; a non-zero gate id is recorded.
   void ActiveCharacter(Character& chara, int colInstanceID);
-  // Adds `mul` clones at this unit's position, each already marked as past the gate.
-  void Multiplier(MULTIPLY mul, int colInstanceID);
+  // Adds `mul` clones at this unit's position, each already marked as past the gate; returns
+  // how many it made (the gate shows that count).
+  int Multiplier(MULTIPLY mul, int colInstanceID);
 
   static inline const std::string kCloneTemplate = "Prefabs/Char/Char";
   static constexpr int kDamage = 10;

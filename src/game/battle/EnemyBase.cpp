@@ -10,6 +10,8 @@
 #include "game/core/GameManager.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/CameraMovement.h"
+#include "game/presentation/FallDebris.h"
+#include "game/presentation/HitFeedback.h"
 #include "game/presentation/ParticleManager.h"
 
 namespace game {
@@ -42,7 +44,8 @@ void EnemyBase::TakeDamage(int dmg) {
   if (gm == nullptr || !gm->IsGameplay) return;
   health -= static_cast<float>(dmg);
   HealthDisplay::ShowBar(fill, health, maxHP);
-  HealthDisplay::ShowNumber(hp, health);
+  HealthDisplay::TickNumber(hp, health);
+  HitFeedback::Hit(object());
   if (health > 0.0f) return;
   HealthDisplay::ShowText(hp, "0");
   if (gm->camMove) gm->camMove->CameraWin();
@@ -65,6 +68,7 @@ void EnemyBase::DestroyEnemySide() {
   ParticleManager* particles = ParticleManager::Instance();
   const glm::vec3 at = transform().position();
   particles->StartParticle("Explosion_Fire", at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), kExplosionTime);
+  FallDebris::Break(object());
   if (gm && gm->levelController) {
     // Lifetime 0: the confetti stays until the level is replaced.
     particles->StartParticle("Conffeti", at, 0.0f, &gm->levelController->object());

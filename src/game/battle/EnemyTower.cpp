@@ -9,6 +9,8 @@
 #include "game/battle/HealthDisplay.h"
 #include "game/battle/LevelController.h"
 #include "game/core/GameManager.h"
+#include "game/presentation/FallDebris.h"
+#include "game/presentation/HitFeedback.h"
 #include "game/presentation/ParticleManager.h"
 
 namespace game {
@@ -89,13 +91,17 @@ void EnemyTower::TakeDamage(int dmg) {
   if (object().IsDestroyed()) return;
   health -= static_cast<float>(dmg);
   HealthDisplay::ShowBar(fillHp, health, maxHealth);
-  HealthDisplay::ShowNumber(hp, health);
-  if (health > 0.0f) return;
+  HealthDisplay::TickNumber(hp, health);
+  if (health > 0.0f) {
+    HitFeedback::Hit(object());  // a fall breaks the tower instead
+    return;
+  }
   engine::Vibration::Vibrate(kFallVibration);
   if (GameManager* gm = GameManager::Instance()) gm->TempExp += kFallExp;
   CameraShake::Shake(CameraShake::kTowerDuration, CameraShake::kTowerStrength);
   ParticleManager::Instance()->StartParticle("Explosion_Fire", transform().position(),
                                              glm::quat(1.0f, 0.0f, 0.0f, 0.0f), kExplosionTime);
+  FallDebris::Break(object());
   engine::Destroy(&object());
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/presentation/HealthTicker.h"
+
 namespace game {
 
 std::string HealthDisplay::Number(float health) {
@@ -14,11 +16,32 @@ std::string HealthDisplay::Number(float health) {
   return text;
 }
 
+namespace {
+
+HealthTicker* TickerOf(const engine::Ref<engine::ui::Text>& text) {
+  return text ? text->GetComponent<HealthTicker>() : nullptr;
+}
+
+}  // namespace
+
 void HealthDisplay::ShowNumber(const engine::Ref<engine::ui::Text>& text, float health) {
+  if (HealthTicker* ticker = TickerOf(text)) {
+    ticker->Show(health);
+    return;
+  }
+  ShowText(text, Number(health));
+}
+
+void HealthDisplay::TickNumber(const engine::Ref<engine::ui::Text>& text, float health) {
+  if (HealthTicker* ticker = TickerOf(text)) {
+    ticker->TickTo(health);
+    return;
+  }
   ShowText(text, Number(health));
 }
 
 void HealthDisplay::ShowText(const engine::Ref<engine::ui::Text>& text, const std::string& value) {
+  if (HealthTicker* ticker = TickerOf(text)) ticker->Stop();
   if (text) text->SetText(value);
 }
 

@@ -68,9 +68,9 @@ void Hero::OnContact(engine::TriggerVolume& other) {
 void Hero::OnGate(engine::TriggerVolume& gate) {
   const int id = gate.InstanceId();
   if (!canMultiply || HasPassed(id)) return;
-  const auto* multiply = gate.object().GetComponent<Multiply>();
+  auto* multiply = gate.object().GetComponent<Multiply>();
   if (multiply == nullptr) return;
-  Multiplier(multiply->mULTIPLY, id);
+  multiply->UnitsAdded(Multiplier(multiply->mULTIPLY, id));
   instanceID.push_back(id);
 }
 
@@ -89,18 +89,23 @@ void Hero::ActiveCharacter(Hero& chara, int colInstanceID) {
   Activate(chara, colInstanceID);
 }
 
-void Hero::Multiplier(MULTIPLY mul, int colInstanceID) {
+int Hero::Multiplier(MULTIPLY mul, int colInstanceID) {
   const GameManager* gm = GameManager::Instance();
   engine::SceneObject* parent =
       gm && gm->levelController ? &gm->levelController->object() : nullptr;
   engine::ResourceStore& store = engine::ResourceStore::Get();
+  int added = 0;
   for (int i = 0; i < static_cast<int>(mul); ++i) {
     // The path is built and loaded once per clone.
     engine::SceneObject* clone = store.Instantiate(store.LoadTemplate(CloneTemplate()), parent);
-    if (clone == nullptr) return;
+    if (clone == nullptr) return added;
     clone->transform().SetPosition(transform().position());
-    if (auto* chara = clone->GetComponent<Hero>()) ActiveCharacter(*chara, colInstanceID);
+    auto* chara = clone->GetComponent<Hero>();
+    if (chara == nullptr) continue;
+    ActiveCharacter(*chara, colInstanceID);
+    ++added;
   }
+  return added;
 }
 
 }  // namespace game

@@ -37,7 +37,8 @@ class Hero : public BattleUnit {
   void OnContact(engine::TriggerVolume& other) override;
 
   void ActiveCharacter(Hero& chara, int colInstanceID);
-  void Multiplier(MULTIPLY mul, int colInstanceID);
+  // Adds `mul` fresh heroes from this hero's template; returns how many it made.
+  int Multiplier(MULTIPLY mul, int colInstanceID);
 
   static int HealthForLevel(int heroLevel);  // hero level × 5 + 25
   std::string CloneTemplate() const;         // "Prefabs/Char/Heroes_0" + heroID

@@ -12,6 +12,7 @@
 #include "game/battle/Tower.h"
 #include "game/core/GameManager.h"
 #include "game/core/ResourceManager.h"
+#include "game/presentation/FallDebris.h"
 #include "game/presentation/ParticleManager.h"
 
 namespace game {
@@ -84,6 +85,7 @@ void LevelController::Explode(std::vector<engine::Ref<T>>& buildings) {
       particles->StartParticle("Explosion_Fire", building->transform().position(),
                                glm::quat(1.0f, 0.0f, 0.0f, 0.0f), kExplosionTime);
     }
+    FallDebris::Break(building->object());
     engine::Destroy(&building->object());
   }
 }

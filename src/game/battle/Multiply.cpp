@@ -3,6 +3,7 @@
 #include "engine/random/Random.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/tween/Tween.h"
+#include "game/presentation/GateFeedback.h"
 
 namespace game {
 
@@ -23,6 +24,10 @@ void Multiply::OnFirstFrame() {
   engine::Tween::LocalMoveX(object(), -from, duration)
       .SetEase(engine::Ease::Linear)
       .SetLoops(-1, engine::LoopType::Yoyo);
+}
+
+void Multiply::UnitsAdded(int units) {
+  if (auto* feedback = GetComponentInChildren<GateFeedback>()) feedback->Added(units);
 }
 
 }  // namespace game

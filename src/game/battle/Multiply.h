@@ -27,6 +27,9 @@ class Multiply : public engine::Component {
   // A swaying gate grows to 1.1 times its size, starts at a random side and sweeps back and
   // forth forever; a still gate keeps its scene pose.
   void OnFirstFrame() override;
+  // A passing unit added `units` clones: the gate's feedback (a GateFeedback on it or below
+  // it, if it has one) flashes its panel and counts them.
+  void UnitsAdded(int units);
 
   static constexpr float kSwayOffset = 0.15f;      // local x of either side
   static constexpr float kSwayScale = 1.1f;        // local scale while swaying

@@ -15,6 +15,8 @@
 #include "game/battle/LevelController.h"
 #include "game/core/GameManager.h"
 #include "game/presentation/AudioManager.h"
+#include "game/presentation/FallDebris.h"
+#include "game/presentation/HitFeedback.h"
 #include "game/presentation/ParticleManager.h"
 #include "game/ui/UIGameplay.h"
 #include "game/ui/UIManager.h"
@@ -205,8 +207,11 @@ void Tower::TakeDamage(int dmg) {
   if (object().IsDestroyed()) return;
   health -= static_cast<float>(dmg);
   HealthDisplay::ShowBar(fillHp, health, maxHealth);
-  ShowHealth();
-  if (health > 0.0f) return;
+  HealthDisplay::TickNumber(hp, health);
+  if (health > 0.0f) {
+    HitFeedback::Hit(object());  // a fall breaks the tower instead
+    return;
+  }
   engine::Vibration::Vibrate(kFallVibration);
   CameraShake::Shake(CameraShake::kTowerDuration, CameraShake::kTowerStrength);
   Explode();
@@ -216,6 +221,7 @@ void Tower::Explode() {
   if (object().IsDestroyed()) return;
   ParticleManager::Instance()->StartParticle("Explosion_Fire", transform().position(),
                                              glm::quat(1.0f, 0.0f, 0.0f, 0.0f), kExplosionTime);
+  FallDebris::Break(object());
   engine::Destroy(&object());
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/random/Random.h"
 #include "engine/tween/Tween.h"
+#include "engine/tween/TweenManager.h"
 #include "game/core/GameManager.h"
 #include "game/ui/UIFeedback.h"
 #include "game/ui/UIManager.h"
@@ -58,7 +59,16 @@ void UICoinScreen::CoinArrived() {
     }
   }
   UIFeedback::Vibrate();
+  PunchCounter();
   ShowBalance();
+}
+
+void UICoinScreen::PunchCounter() {
+  // Each coin lands with a bump of the balance's icon; a new bump starts from its own size.
+  if (!coinObj) return;
+  engine::TweenManager::Kill(*coinObj);
+  coinObj->transform().SetLocalScale(glm::vec3(1.0f));
+  engine::Tween::PunchScale(*coinObj, glm::vec3(kCounterPunch), kCounterPunchTime, 6, 0.5f);
 }
 
 }  // namespace game

@@ -6,7 +6,8 @@
 // each scatters by a random offset for 0.2 s and then flies to coinObj, coin k arriving
 // 0.6 + 0.1 × k s after the start. The first five arrivals add `temp` to the balance and the
 // sixth sets it to `tempTotalCoin`, so the credit is exact although `temp` is rounded down.
-// Each arrival plays the coin sound, vibrates for 25 ms and shows the balance in playerCoin.
+// Each arrival plays the coin sound, vibrates for 25 ms, bumps coinObj and shows the balance in
+// playerCoin.
 // The screens set `temp` and `tempTotalCoin` (with the rules below) before they start the flight,
 // and show the balance as soon as they open, so the coin never stands there without its number
 // (or with the number of an earlier visit).
@@ -38,6 +39,8 @@ class UICoinScreen : public engine::Component {
   static constexpr float kFlightDelay = 0.3f;
   static constexpr float kFlightTime = 0.3f;      // of the first coin
   static constexpr float kFlightTimeStep = 0.1f;  // each later coin flies this much longer
+  static constexpr float kCounterPunch = 0.25f;   // the balance icon's bump per coin, share of size
+  static constexpr float kCounterPunchTime = 0.2f;
 
   void GetMoneyAnimation();
 
@@ -51,6 +54,7 @@ class UICoinScreen : public engine::Component {
 
  private:
   void CoinArrived();
+  void PunchCounter();
   int arrivals = 0;  // one counter for all coins of the current flight
 };
 

@@ -77,6 +77,12 @@ TEST_F(TweenTest, EachKindEndsOnItsEndValue) {
        },
        [](SceneObject& o) { return o.transform().localScale(); },
        {1, 1, 1}},
+      {"PunchPosition",
+       [](SceneObject& o) {
+         return Tween::PunchPosition(o, {0.05f, 0, 0.03f}, 0.2f, 30, 0.7f);
+       },
+       [](SceneObject& o) { return o.transform().localPosition(); },
+       {0, 0, 0}},
       {"ShakePosition",
        [](SceneObject& o) { return Tween::ShakePosition(o, 0.1f, 0.2f, 10, 90); },
        [](SceneObject& o) { return o.transform().localPosition(); },
