@@ -9,11 +9,12 @@
 // generator test checks that the committed stages still match.
 //
 // The curve, in short (tools/README.md has the figures the play bot measured):
-//   - levels 1-12 each bring in one element: x2 gates and one enemy tower, x3, a swaying gate,
+//   - levels 1-12 each bring in one element: a x2 gate and one enemy tower, x3, a swaying gate,
 //     a second enemy tower, stronger waves, x4, a roller, faster waves, a narrow lane (two
 //     spiked blocks), a third enemy tower, a x0 gate, a fast roller; later levels mix them;
 //   - enemy towers: one (middle lane) on levels 1-3, two on levels 4-9, then three, with a
-//     two-tower level every fourth level (13, 17, ...) whose towers send bigger waves;
+//     two-tower level every fourth level (13, 17, ...) whose towers send bigger waves; on a
+//     two-tower level the lane with no enemy tower in front gets the weak gates;
 //   - enemy waves: each tower sends the same stream, sized by a small model of the battle so
 //     that a player who never presses a lane loses after TargetLossSeconds (65 s on level 1,
 //     34 s on level 15, 38 s on level 50) with the towers that the expected upgrades give,
