@@ -17,7 +17,6 @@
 #include "engine/automation/ScriptReader.h"
 #include "engine/automation/SinceReaders.h"
 #include "engine/automation/WebAutomationDriver.h"
-#include "engine/automation/WidgetCommands.h"
 #include "engine/core/Engine.h"
 #include "engine/core/LaunchOptions.h"
 #include "engine/log/Log.h"
@@ -31,8 +30,8 @@
 #include "engine/resources/ResourceStore.h"
 #include "engine/services/Analytics.h"
 #include "engine/ui/Canvas.h"
-#include "game/battle/BattleAutomation.h"
 #include "game/bot/PlayBot.h"
+#include "game/core/GameAutomation.h"
 
 namespace {
 
@@ -149,13 +148,12 @@ bool StartPlatform(const LaunchOptions& options) {
   return true;
 }
 
-// The automation acts on widgets, and on the lane buttons by their lane ("lane1").
+// The automation runs whole frames of the app; the game adds its commands and sections
+// (`battle` reads null until a level is loaded).
 void RegisterAutomation() {
   engine::Automation& automation = engine::Automation::Get();
   automation.SetFrameRunner(RunOneFrame);
-  engine::WidgetCommands::Register(automation);
-  engine::WidgetCommands::SetTargetResolver(game::BattleAutomation::FindTarget);
-  game::BattleAutomation::Register();  // `battle` reads null until a level is loaded
+  game::GameAutomation::Register(automation);
 }
 
 void BuildMainScene() {

@@ -29,7 +29,6 @@
 #include <vector>
 
 #include "engine/automation/Automation.h"
-#include "engine/automation/WidgetCommands.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
@@ -40,13 +39,13 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "game/battle/Base.h"
-#include "game/battle/BattleAutomation.h"
 #include "game/battle/Character.h"
 #include "game/battle/Enemy.h"
 #include "game/battle/EnemyBase.h"
 #include "game/battle/EnemyTower.h"
 #include "game/battle/LevelController.h"
 #include "game/battle/Tower.h"
+#include "game/core/GameAutomation.h"
 #include "game/core/GameManager.h"
 
 namespace bench {
@@ -157,9 +156,7 @@ class GameSession {
   static void RegisterAutomation() {
     engine::Automation& automation = engine::Automation::Get();
     automation.SetFrameRunner(RunOneFrame);
-    engine::WidgetCommands::Register(automation);
-    engine::WidgetCommands::SetTargetResolver(game::BattleAutomation::FindTarget);
-    game::BattleAutomation::Register();
+    game::GameAutomation::Register(automation);
   }
 
   void ListenForRemovals() {

@@ -38,7 +38,6 @@
 
 #include "BenchProcess.h"
 #include "engine/automation/Automation.h"
-#include "engine/automation/WidgetCommands.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
@@ -47,7 +46,7 @@
 #include "engine/random/Random.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/ui/Canvas.h"
-#include "game/battle/BattleAutomation.h"
+#include "game/core/GameAutomation.h"
 #include "game/core/UserData.h"
 #include "game/ui/UIManager.h"
 
@@ -137,9 +136,7 @@ int StartUpChild(const fs::path& saveDir, bool windowed) {
   if (windowed) engine::Screen::SetTargetFrameRate(60);
   engine::Automation& automation = engine::Automation::Get();
   automation.SetFrameRunner(RunOneFrame);
-  engine::WidgetCommands::Register(automation);
-  engine::WidgetCommands::SetTargetResolver(game::BattleAutomation::FindTarget);
-  game::BattleAutomation::Register();
+  game::GameAutomation::Register(automation);
   if (engine::ResourceStore::Get().Instantiate(kMainScene) == nullptr) return 1;
 
   int frames = 0;

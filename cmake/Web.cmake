@@ -7,12 +7,16 @@ set(WEB_HEADERS "${LANEFALL_WEB_DEPS}/include")
 set(WEB_LIBS "${LANEFALL_WEB_DEPS}/lib")
 set(LANEFALL_ASSETS_PATH "/assets")  # where the page mounts the packed content
 
-# Exceptions are caught in a few places (bad JSON in content and saves).
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
+# Exceptions are caught in a few places (bad JSON in content and saves). WebAssembly's own
+# exceptions cost nothing until one is thrown; emscripten's default, exceptions in JavaScript,
+# sends every call that may throw through a JavaScript wrapper, which made the battle half as
+# fast again. The whole program is optimised at link time (-flto): another tenth of a frame.
+# The browsers: WebAssembly exceptions since Chrome 95, Firefox 100, Safari 15.2.
+add_compile_options(-fwasm-exceptions -flto -Wno-deprecated-experimental-coroutine)
 # clang 14 takes a coroutine that starts a new run of itself (a repeating routine) for endless
 # recursion; the call only makes a new coroutine frame.
 add_compile_options(-Wno-infinite-recursion)
-add_link_options(-fexceptions)
+add_link_options(-fwasm-exceptions -flto)
 
 # The engine and game archives link whole (their components register from static initialisers).
 set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>"

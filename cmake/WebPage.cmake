@@ -12,9 +12,12 @@ target_link_options(lanefall PRIVATE
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-functions.json"
   "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
   "--shell-file=${CMAKE_SOURCE_DIR}/web/index.html"
-  "--pre-js=${CMAKE_SOURCE_DIR}/web/page.js")
+  "--pre-js=${CMAKE_SOURCE_DIR}/web/page.js"
+  # The canvas's drawing buffer at the game's own pixel ratio (BrowserPage::DrawingRatio).
+  "--js-library=${CMAKE_SOURCE_DIR}/web/library-pixel-ratio.js")
 set_property(TARGET lanefall APPEND PROPERTY LINK_DEPENDS
-             "${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_SOURCE_DIR}/web/page.js")
+             "${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_SOURCE_DIR}/web/page.js"
+             "${CMAKE_SOURCE_DIR}/web/library-pixel-ratio.js")
 
 # The battle frame benchmark as a page of its own (scripts/web bench), the same program as the
 # desktop's bench_battle_frame.

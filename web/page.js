@@ -71,6 +71,7 @@
 
   // --- Text entry: the game opens and closes it; what is typed reaches the game as SDL events.
   Module.lanefallPage = {
+    drawingRatio: 1,  // the canvas's drawing-buffer pixels per CSS pixel, set by the game
     setTextEntry(active) {
       if (active) {
         textEntry.value = '';

@@ -2,7 +2,7 @@
 // headless Chromium in phone emulation.
 import { createServer } from 'node:http';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve } from 'node:path';
 
@@ -60,8 +60,16 @@ export const phone = { width: 390, height: 844,
                        isMobile: true, hasTouch: true, isLandscape: false };
 
 // A fresh profile each time (an empty IndexedDB: a first start), removed when the browser closes.
-export async function launchPhone() {
+// With `cpus` (a CPU list as taskset takes it) Chromium and every process it starts run only
+// there.
+export async function launchPhone({ cpus } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'lanefall-chromium-'));
+  let executablePath = chromiumPath();
+  if (cpus) {
+    executablePath = join(profile, 'pinned-chromium');
+    writeFileSync(executablePath, `#!/bin/sh\nexec taskset -c ${cpus} ${chromiumPath()} "$@"\n`,
+                  { mode: 0o755 });
+  }
   const args = [
     '--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -70,7 +78,7 @@ export async function launchPhone() {
   ];
   // Chromium's sandbox cannot run as root; as any other user it stays on.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true,
+  const browser = await puppeteer.launch({ executablePath, headless: true,
                                            args, defaultViewport: null });
   // The profile goes once Chromium has exited (close() waits for that).
   const close = browser.close.bind(browser);

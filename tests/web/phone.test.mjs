@@ -103,18 +103,30 @@ async function load() {
   await page.evaluate(() => window.lanefall.ready);
 }
 
-test('the canvas fills the phone in portrait, 9:16, at the device pixel ratio', async () => {
+// The drawing buffer follows the device's pixel ratio up to about 1.1 million pixels (at ratio 3
+// this phone's 390 x 693 box gets about twice its CSS pixels each way), and has the CSS pixels
+// where WebGL is drawn by the CPU (as here, without a GPU).
+test('the canvas fills the phone in portrait, 9:16, at a pixel ratio the renderer keeps up with', async () => {
   await load();
   const canvas = await page.evaluate(() => {
     const c = document.getElementById('canvas');
     const r = c.getBoundingClientRect();
+    const probe = document.createElement('canvas').getContext('webgl2');
+    const info = probe.getExtension('WEBGL_debug_renderer_info');
     return { width: c.width, height: c.height, cssWidth: r.width, cssHeight: r.height,
+             gpu: info ? probe.getParameter(info.UNMASKED_RENDERER_WEBGL) : '',
              scrollable: document.documentElement.scrollHeight > innerHeight };
   });
   assert.equal(canvas.cssWidth, 390);
   assert.ok(Math.abs(canvas.cssHeight - (390 * 16) / 9) < 1, `height ${canvas.cssHeight}`);
-  assert.equal(canvas.width, canvas.cssWidth * 3);
-  assert.ok(Math.abs(canvas.height - canvas.cssHeight * 3) <= 3);
+  const ratio = canvas.width / canvas.cssWidth;
+  if (/SwiftShader|llvmpipe/.test(canvas.gpu)) {
+    assert.equal(ratio, 1, canvas.gpu);
+  } else {
+    assert.ok(ratio >= 2 && ratio <= 3, `drawing ratio ${ratio} on ${canvas.gpu}`);
+    assert.ok(canvas.width * canvas.height <= 1.1e6, `${canvas.width} x ${canvas.height}`);
+  }
+  assert.ok(Math.abs(canvas.height - canvas.cssHeight * ratio) <= 2, `height ${canvas.height}`);
   assert.equal(canvas.scrollable, false);
 });
 

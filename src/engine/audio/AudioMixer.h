@@ -1,7 +1,7 @@
 // AudioMixer: the sound device, its mixing channels, and the record of what was played.
 //
 // Until Open succeeds the mixer is silent: nothing reaches a device, yet every clip a source
-// starts is still recorded by name for a reader (the automation's `state.since.sfx`), so
+// starts is still recorded by name for a reader (the automation, through a since section), so
 // headless runs and tests can see what would have sounded; with no reader nothing is kept
 // (SinceRecord). The platform opens the device in windowed runs; without a sound device the
 // game runs on silently.
@@ -36,7 +36,7 @@ class AudioMixer {
   void Close();
   bool IsSilent() const { return !open_; }
 
-  // Names of the clips started since the last call ("Accept"), oldest first; recorded from the
+  // Names of the clips started since the last call ("Click"), oldest first; recorded from the
   // first call on (or while a script runs), the newest SinceRecord::kCapacity at most.
   std::vector<std::string> TakePlayedClips() { return played_.Take(); }
   void RecordPlay(const AudioClip& clip);

@@ -28,9 +28,6 @@ constexpr double kClockTolerance = 1e-6;  // seconds: float deltas add up a litt
 constexpr double kStateRounding = 1e6;    // clocks are printed to the microsecond
 constexpr int kStalledFrameLimit = 1000;  // `wait` gives up when the clock does not move
 
-const std::vector<std::string> kStateOrder = {"currState", "screens", "blocker", "gm", "battle"};
-const std::vector<std::string> kSinceOrder = {"sfx", "vibrations", "analytics", "particles"};
-
 std::string Trim(const std::string& text) {
   const size_t begin = text.find_first_not_of(" \t\r\n");
   if (begin == std::string::npos) return "";
@@ -254,19 +251,9 @@ void Automation::RunLine(const std::string& line, std::ostream& out) {
   out.flush();
 }
 
-OrderedJson Automation::Collect(std::vector<Named<Section>>& list,
-                                const std::vector<std::string>& order) {
+OrderedJson Automation::Collect(const std::vector<Named<Section>>& list) {
   OrderedJson out = OrderedJson::object();
-  for (const std::string& name : order) {
-    for (const auto& entry : list) {
-      if (entry.name == name) out[name] = entry.value();
-    }
-  }
-  for (const auto& entry : list) {
-    if (std::find(order.begin(), order.end(), entry.name) == order.end()) {
-      out[entry.name] = entry.value();
-    }
-  }
+  for (const auto& entry : list) out[entry.name] = entry.value();
   return out;
 }
 
@@ -277,7 +264,7 @@ OrderedJson Automation::Snapshot() {
   state["realtime"] = Rounded(Time::unscaledTime());
   state["timeScale"] = Time::timeScale();
   state["keyboard"] = Input::Get().textInputActive();  // a field takes typed text
-  const OrderedJson sections = Collect(stateSections_, kStateOrder);
+  const OrderedJson sections = Collect(stateSections_);
   for (const auto& [name, value] : sections.items()) state[name] = value;
   return state;
 }
@@ -291,7 +278,7 @@ OrderedJson Automation::TakeSince(const std::string& name) {
 
 OrderedJson Automation::State() {
   OrderedJson state = Snapshot();
-  OrderedJson since = Collect(sinceSections_, kSinceOrder);
+  OrderedJson since = Collect(sinceSections_);
   const uint64_t logs = Log::Count();
   since["logs"] = logs - logsAtLastState_;
   logsAtLastState_ = logs;

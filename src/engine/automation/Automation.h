@@ -9,28 +9,29 @@
 //
 //   frames N          run N frames
 //   wait S            run frames until S seconds of real (unscaled) time have passed
-//   set T VALUE       hands VALUE to the setter registered for T's prefix: "gm.Money 5" goes to
-//                     the "gm" setter as ("Money", "5"), "ads ready" to the "ads" setter as
-//                     ("", "ready")
+//   set T VALUE       hands VALUE to the setter registered for T's prefix: "player.coins 5"
+//                     goes to the "player" setter as ("coins", "5"), "visible false" to the
+//                     "visible" setter as ("", "false")
 //   state             {"frame", "time", "realtime", "timeScale", "keyboard" (text entry is on:
 //                     a field has the focus), the state sections, "since"}
 //   dump              {"scene": [{"name", "active", "components", "children"}...]}
 //   quit              ends the script (as does a quit the game asks for)
 //
-// The engine knows nothing of the game, so the game and later modules plug in here:
-//   AddStateSection("gm", fn)   a key of `state`: fn's JSON, made at each `state`
-//   AddSinceSection("sfx", fn)  a key of state's "since": fn returns what happened since the
+// The engine knows nothing of the game: the game registers its sections, setters and commands
+// here at start-up, in one place of its own (its names never appear in the engine):
+//   AddStateSection("player", fn)  a key of `state`: fn's JSON, made at each `state`
+//   AddSinceSection("sounds", fn)  a key of state's "since": fn returns what happened since the
 //                               previous `state` and forgets it ("logs", the count of log
 //                               lines, is built in). What a section reports is kept only
 //                               while something reads it (SinceRecord): from the start of a
 //                               script, or from a reader's first take, so a game that nobody
 //                               reads keeps nothing
-//   AddSetter("gm", fn)         `set gm.NAME VALUE`; fn returns false for an unknown name or a
-//                               bad value (an error line follows)
+//   AddSetter("player", fn)     `set player.NAME VALUE`; fn returns false for an unknown name or
+//                               a bad value (an error line follows)
 //   AddCommand("tap", fn)       a new command; fn returns the JSON to print, nothing, or
 //                               Automation::Error(...)
-// State sections keep this order when present: currState, screens, blocker, gm, battle, then
-// others as registered; since sections: sfx, vibrations, analytics, particles, others, logs.
+// Sections appear in the order they were first registered (a second registration under a name
+// keeps its place); "since" ends with "logs".
 // A function registered here runs long after registration: it must reach what it reports
 // through singletons or Refs, never through a captured pointer to a scene object.
 #pragma once
@@ -92,7 +93,7 @@ class Automation {
   // The snapshot without "since": what is, with nothing taken (a reader of the game's state
   // that wants none of the records).
   OrderedJson Snapshot();
-  // One since section on its own ("sfx"): what it reports and forgets; null when none has
+  // One since section on its own ("sounds"): what it reports and forgets; null when none has
   // that name.
   OrderedJson TakeSince(const std::string& name);
   static OrderedJson Dump();
@@ -111,8 +112,7 @@ class Automation {
     T value;
   };
   static void Put(std::vector<Named<Section>>& list, const std::string& name, Section section);
-  static OrderedJson Collect(std::vector<Named<Section>>& list,
-                             const std::vector<std::string>& order);
+  static OrderedJson Collect(const std::vector<Named<Section>>& list);
 
   std::vector<Named<Section>> stateSections_;  // in registration order
   std::vector<Named<Section>> sinceSections_;

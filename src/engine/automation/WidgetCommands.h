@@ -14,7 +14,7 @@
 // system routes them; a blocker in front swallows them. Each of tap, press, release, type and
 // touch runs one frame after each event it posts (a tap: two), so its effect is there for the
 // next command. Targets are found by a resolver: by default the UI's "Screen.field" lookup; the
-// game can widen it (the lane buttons "lane0".."lane2").
+// game can widen it with names of its own.
 #pragma once
 
 #include <cstdint>

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "engine/platform/DeviceEvents.h"
+#include "engine/render/Renderer.h"
 #endif
 
 namespace engine {
@@ -21,6 +22,13 @@ void BrowserPage::FitPortrait(double pageWidth, double pageHeight, int& width, i
   const double fittedWidth = std::min(pageWidth, pageHeight * kRatio);
   width = std::max(1, static_cast<int>(std::floor(fittedWidth)));
   height = std::max(1, static_cast<int>(std::floor(fittedWidth / kRatio)));
+}
+
+double BrowserPage::DrawingRatio(double devicePixelRatio, int width, int height, bool drawnByCpu) {
+  if (drawnByCpu) return 1.0;
+  const double cssPixels = static_cast<double>(std::max(width, 1)) * std::max(height, 1);
+  const double withinBudget = std::sqrt(kMaxDrawingPixels / cssPixels);
+  return std::max(1.0, std::min(devicePixelRatio, withinBudget));
 }
 
 }  // namespace engine
@@ -39,7 +47,29 @@ void FitCanvas() {
   emscripten_get_element_css_size("#page", &pageWidth, &pageHeight);
   int width = 0, height = 0;
   BrowserPage::FitPortrait(pageWidth, pageHeight, width, height);
+  const double deviceRatio = EM_ASM_DOUBLE({ return window.devicePixelRatio || 1; });
+  const double ratio =
+      BrowserPage::DrawingRatio(deviceRatio, width, height, Renderer::Get().IsSoftwareRasteriser());
+  // SDL sizes the drawing buffer by the ratio the page hands it (web/library-pixel-ratio.js).
+  const bool ratioChanged = EM_ASM_INT(
+      {
+        const changed = Module.lanefallPage.drawingRatio != $0;
+        Module.lanefallPage.drawingRatio = $0;
+        return changed;
+      },
+      ratio);
+  int oldWidth = 0, oldHeight = 0;
+  SDL_GetWindowSize(attachedWindow, &oldWidth, &oldHeight);
   SDL_SetWindowSize(attachedWindow, width, height);
+  // SDL reports a new size only when the CSS size changed; a new ratio alone changes the
+  // drawing buffer too.
+  if (ratioChanged && width == oldWidth && height == oldHeight) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    event.window.windowID = SDL_GetWindowID(attachedWindow);
+    SDL_PushEvent(&event);
+  }
 }
 
 EM_BOOL OnPageResized(int, const EmscriptenUiEvent*, void*) {
@@ -58,6 +88,9 @@ size_t CharacterStart(const std::string& text, size_t end) {
 
 void BrowserPage::Attach(SDL_Window* window) {
   attachedWindow = window;
+  // The GPU's real name: a software rasteriser gets fewer pixels (and no multisampling).
+  emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(),
+                                    "WEBGL_debug_renderer_info");
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnPageResized);
   FitCanvas();
 }

@@ -2,7 +2,7 @@
 //
 // On a phone the motor runs for the asked time; on the desktop a connected gamepad rumbles,
 // and without one nothing happens. Every request made while switched on is recorded for a
-// reader (the automation's `state.since.vibrations`), so it can report what the player would
+// reader (the automation, through a since section), so it can report what the player would
 // have felt; with no reader nothing is kept (SinceRecord).
 #pragma once
 

@@ -58,9 +58,18 @@ bool Renderer::IsSoftwareRasteriser() {
   ForgetIfContextChanged();
   if (software_ < 0) {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string renderer = name != nullptr ? name : "";
+    std::string renderer = name != nullptr ? name : "";
+#ifdef __EMSCRIPTEN__
+    // A browser calls every GPU "WebKit WebGL"; the real name comes through the debug-renderer
+    // extension, which the page enables where the browser offers it.
+    constexpr GLenum kUnmaskedRenderer = 0x9246;
+    const auto* unmasked = reinterpret_cast<const char*>(glGetString(kUnmaskedRenderer));
+    if (unmasked != nullptr) renderer += std::string(" ") + unmasked;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+#endif
     software_ = 0;
-    for (const char* cpu : {"llvmpipe", "softpipe", "swrast"}) {
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "SwiftShader"}) {
       if (renderer.find(cpu) != std::string::npos) software_ = 1;
     }
   }

@@ -45,7 +45,7 @@ class Renderer {
   // On: the GPU is waited for after each pass and the passes' times kept in lastFrame(). Costs
   // the overlap of the CPU's and the GPU's work: for measuring only.
   void SetTimesPasses(bool on) { timesPasses_ = on; }
-  // True when the GL context draws on the CPU (Mesa's software rasterisers).
+  // True when the GL context draws on the CPU (Mesa's software rasterisers, or a browser's).
   bool IsSoftwareRasteriser();
   // Set by the platform: whether frames are drawn in Phase::Render.
   void SetDrawsFrames(bool on) { drawsFrames_ = on; }

@@ -3,8 +3,8 @@
 // A component type registers once, in its .cpp, with the content name of the type and of each
 // field it reads from a template:
 //
-//   LANEFALL_COMPONENT(Tower, r.Field("towerPos", &Tower::towerPos)
-//                             .Field("character", &Tower::character));
+//   LANEFALL_COMPONENT(Door, r.Field("openAngle", &Door::openAngle)
+//                            .Field("hinge", &Door::hinge));
 //
 // Field types: bool, int, float, double, std::string, enumerations registered with
 // LANEFALL_ENUM (read by member name), glm::vec2/3/4 and Color ([r,g,b,a] or "#RRGGBB[AA]"),
@@ -248,7 +248,7 @@ struct FieldInfo {
   std::string name;
   std::function<bool(Component&, const Json&, LoadContext&)> read;
   // For reference fields (and arrays of them): the object the field names, by element index;
-  // null for other fields. The automation finds its targets ("MainMenu.play") through this.
+  // null for other fields. The automation finds its targets ("Title.start") through this.
   std::function<SceneObject*(const Component&, size_t index)> object;
 };
 

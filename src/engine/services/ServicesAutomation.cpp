@@ -56,15 +56,9 @@ bool SetAds(const std::string& name, const std::string& value) {
   return true;
 }
 
-[[maybe_unused]] const bool registered = (ServicesAutomation::Register(), true);
-
 }  // namespace
 
-void ServicesAutomation::Register() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  Automation& automation = Automation::Get();
+void ServicesAutomation::Register(Automation& automation) {
   automation.AddSetter("ads", SetAds);
   automation.AddStateSection("ads", AdsState);
   automation.AddSinceSection("analytics", AnalyticsSince);

@@ -7,14 +7,18 @@
 //   state.ads                 {"available", "showing", "closeShown", "answer"}
 //   state.since.analytics     [{"name", "params"}...]: the events logged since the previous state
 //
-// Register() runs once when the program starts; the registrations stay for the whole run.
+// Register() adds the "ads" state section, the "analytics" since section, the "ads" setter and
+// the `ad` command, each after what is registered already (a second call replaces them). The
+// game calls it with its own registrations, at start-up.
 #pragma once
 
 namespace engine {
 
+class Automation;
+
 class ServicesAutomation {
  public:
-  static void Register();
+  static void Register(Automation& automation);
 };
 
 }  // namespace engine

@@ -1,14 +1,14 @@
 // UiTargets: how the automation finds and reads widgets.
 //
-//   SceneObject* play = ui::FindTarget("MainMenu.play");       // screen "MainMenu", field "play"
-//   SceneObject* sound = ui::FindTarget("Settings.toggleData[0]");
+//   SceneObject* play = ui::FindTarget("Title.start");         // screen "Title", field "start"
+//   SceneObject* sound = ui::FindTarget("Options.switches[0]");
 //   glm::vec2 at = ui::ScreenCenter(*play);                     // where to tap
 //
 // A target "Screen.field" or "Screen.field[i]" names the active child "Screen" of the main
 // canvas, then the first component on it whose registered type has a reference field "field",
 // then the object that field (or its element i) names. A screen that is a canvas of its own
 // (the rewarded-video panel) is found among the active root objects. A target without a dot is a
-// path of names from the main canvas ("MainMenu/Play").
+// path of names from the main canvas ("Title/Start").
 #pragma once
 
 #include <glm/glm.hpp>

@@ -80,7 +80,9 @@ std::optional<int> LaneOf(const std::string& target) {
   return lane;
 }
 
-std::optional<Json> Hold(const engine::ScriptArgs& args) {
+}  // namespace
+
+std::optional<Json> BattleAutomation::Hold(const engine::ScriptArgs& args) {
   float seconds = 0.0f;
   if (args.words.size() != 2) return engine::Automation::Error("hold takes a target and seconds");
   const std::string& text = args.words[1];
@@ -97,8 +99,6 @@ std::optional<Json> Hold(const engine::ScriptArgs& args) {
   engine::WidgetCommands::ReleaseAt(at);
   return std::nullopt;
 }
-
-}  // namespace
 
 engine::SceneObject* BattleAutomation::FindTarget(const std::string& target) {
   if (const auto lane = LaneOf(target)) {
@@ -129,15 +129,6 @@ Json BattleAutomation::State() {
     return Json();
   }
   return State(*gm->levelController);
-}
-
-void BattleAutomation::Register() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  engine::Automation& automation = engine::Automation::Get();
-  automation.AddStateSection("battle", [] { return State(); });
-  automation.AddCommand("hold", Hold);
 }
 
 }  // namespace game

@@ -18,11 +18,13 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace engine {
 class SceneObject;
-}
+struct ScriptArgs;
+}  // namespace engine
 
 namespace game {
 
@@ -36,9 +38,8 @@ class BattleAutomation {
   static nlohmann::ordered_json State(const LevelController& level);
   // The object a hold target names: laneN, else the UI's targets; null when nothing.
   static engine::SceneObject* FindTarget(const std::string& target);
-  // Adds the "battle" state section and the hold command to the automation driver (once per
-  // run).
-  static void Register();
+  // `hold T S` (registered with the game's other commands in GameAutomation).
+  static std::optional<nlohmann::ordered_json> Hold(const engine::ScriptArgs& args);
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "game/presentation/ParticleManager.h"
+#include "game/presentation/UnitLook.h"
 
 namespace game {
 
@@ -69,7 +70,7 @@ void BattleUnit::StartEffect(const std::string& name) const {
 }
 
 void BattleUnit::StartEffectAt(const std::string& name, const engine::SceneObject& at) {
-  const glm::vec3 position = at.transform().position() + glm::vec3(0.0f, kEffectRise, 0.0f);
+  const glm::vec3 position = UnitLook::FigurePosition(at) + glm::vec3(0.0f, kEffectRise, 0.0f);
   if (ParticleManager* particles = ParticleManager::Instance()) {
     particles->StartParticle(name, position, kEffectTime);
   }

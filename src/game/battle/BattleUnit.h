@@ -73,7 +73,7 @@ class BattleUnit : public engine::Component {
   void _CheckTower();
   void StopCheckTower();
   void StopWalking();                               // halts the agent and zeroes its velocity
-  void StartEffect(const std::string& name) const;  // at this unit
+  void StartEffect(const std::string& name) const;  // where this unit's figure stands
   static void StartEffectAt(const std::string& name, const engine::SceneObject& object);
   void PlayWin();
   void Vanish(const std::string& effect);  // the effect at the unit, then it is removed

@@ -5,7 +5,6 @@
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "game/battle/Base.h"
-#include "game/battle/BattleAutomation.h"
 #include "game/battle/EnemyBase.h"
 #include "game/battle/EnemyTower.h"
 #include "game/battle/HealthDisplay.h"
@@ -31,10 +30,6 @@ std::vector<engine::Ref<T>> FindAll(const engine::SceneObject& root) {
 }
 
 }  // namespace
-
-void LevelController::OnCreate() {
-  BattleAutomation::Register();
-}
 
 void LevelController::Init() {
   engine::Navigation::Build(object());  // the stage's walkable ground, for the units to come

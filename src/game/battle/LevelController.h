@@ -39,8 +39,6 @@ class LevelController : public engine::Component {
   // only waiting for its result screen, and the HUD offers no way to change or abandon it.
   bool decided = false;
 
-  void OnCreate() override;  // makes the level visible to the automation
-
   void Init();
   // Reorders `a` in place so that every entry leaves its index: for i from n - 1 down to 1 it
   // swaps entries i and k, k drawn from [0, i). One entry stays; two always swap.

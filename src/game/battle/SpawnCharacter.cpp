@@ -2,7 +2,6 @@
 
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/ui/Button.h"
-#include "game/battle/BattleAutomation.h"
 #include "game/battle/LevelController.h"
 #include "game/battle/Tower.h"
 #include "game/core/GameManager.h"
@@ -12,7 +11,6 @@ namespace game {
 LANEFALL_COMPONENT(SpawnCharacter, r.Field("id", &SpawnCharacter::id));
 
 void SpawnCharacter::OnCreate() {
-  BattleAutomation::Register();
   auto* button = GetComponent<engine::ui::Button>();
   if (button == nullptr) return;
   engine::Ref<SpawnCharacter> self(this);

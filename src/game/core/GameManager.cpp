@@ -14,7 +14,6 @@
 #include "game/battle/LevelController.h"
 #include "game/core/Const.h"
 #include "game/core/DevLog.h"
-#include "game/core/GameManagerAutomation.h"
 #include "game/core/PlayerPrefsExt.h"
 #include "game/presentation/CameraMovement.h"
 #include "game/services/AdsManager.h"
@@ -70,83 +69,22 @@ void GameManager::LevelUp(int32_t reward) {
   });
 }
 
-void GameManager::SetSound(bool value) {
-  userData.sound = value;
-  Save();
-}
-void GameManager::SetVibrate(bool value) {
-  userData.vibrate = value;
-  Save();
-}
-void GameManager::SetBGM(bool value) {
-  userData.BGM = value;
-  Save();
-}
-void GameManager::SetTutorial(bool value) {
-  userData.tutorial = value;
-  Save();
-}
-void GameManager::SetTutorialUpgrade(bool value) {
-  userData.tutorialUpgrade = value;
-  Save();
-}
-void GameManager::SetTutorialUpgradeHero(bool value) {
-  userData.tutorialUpgradeHero = value;
-  Save();
-}
-void GameManager::SetFirstOpen(bool value) {
-  userData.firstOpen = value;
-  Save();
-}
-void GameManager::SetSkinUsed(int32_t value) {
-  userData.skinUsed = value;
-  Save();
-}
-void GameManager::SetLevel(int32_t value) {
-  userData.level = value;
-  Save();
-}
-void GameManager::SetMoney(int32_t value) {
-  userData.money = value;
-  Save();
-}
+#define LANEFALL_SETTER(KEY, MEMBER, PROPERTY, TYPE, DEFAULT, RANGE) \
+  void GameManager::Set##PROPERTY(RecordArg<TYPE> value) {           \
+    userData.MEMBER = value;                                         \
+    Save();                                                          \
+  }
+LANEFALL_USER_DATA_FIELDS(LANEFALL_SETTER, LANEFALL_USER_DATA_SKIP)
+#undef LANEFALL_SETTER
+
 void GameManager::AddMoney(int32_t amount) {
   SetMoney(SaturatingAdd(Money(), amount));
-}
-void GameManager::SetUpgradeLeft(int32_t value) {
-  userData.upgradeLeft = value;
-  Save();
-}
-void GameManager::SetUpgradeMid(int32_t value) {
-  userData.upgradeMid = value;
-  Save();
-}
-void GameManager::SetUpgradeRight(int32_t value) {
-  userData.upgradeRight = value;
-  Save();
-}
-void GameManager::SetUpgradeHero(int32_t value) {
-  userData.upgradeHero = value;
-  Save();
-}
-void GameManager::SetPlayerName(const std::string& value) {
-  userData.playerName = value;
-  Save();
-}
-void GameManager::SetPlayerLevel(int32_t value) {
-  userData.playerLevel = value;
-  Save();
-}
-void GameManager::SetPlayerExp(int32_t value) {
-  userData.playerExp = value;
-  Save();
 }
 
 // --- Creation and every frame. ---
 
 void GameManager::OnCreate() {
   FitCamera();
-  GameManagerAutomation::Register();
 }
 
 void GameManager::OnFrame() {

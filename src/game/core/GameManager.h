@@ -1,6 +1,6 @@
 // GameManager: the game's controller service, placed in the main scene.
 //
-// It owns the one live player record and exposes each persisted member as a property pair
+// It owns the one live player record and exposes each of its fields as a property pair
 // (Money() / SetMoney(v)); every write saves the whole record at once. A player action that
 // changes several members (a purchase, the name entry, a level-up) is saved as one write, so
 // a game killed at any moment keeps the record as it was before the action or after it. It holds
@@ -54,42 +54,17 @@ class GameManager : public SingletonComponent<GameManager> {
   int32_t TempExp = 0;      // experience gathered; kept across level loads until a finish
   int32_t TempMoney = 0;    // reward of the level, set when it finishes
 
-  // Persisted properties (each write saves the record).
-  bool Sound() const { return userData.sound; }
-  void SetSound(bool value);
-  bool Vibrate() const { return userData.vibrate; }
-  void SetVibrate(bool value);
-  bool BGM() const { return userData.BGM; }
-  void SetBGM(bool value);
-  bool Tutorial() const { return userData.tutorial; }
-  void SetTutorial(bool value);
-  bool TutorialUpgrade() const { return userData.tutorialUpgrade; }
-  void SetTutorialUpgrade(bool value);
-  bool TutorialUpgradeHero() const { return userData.tutorialUpgradeHero; }
-  void SetTutorialUpgradeHero(bool value);
-  bool FirstOpen() const { return userData.firstOpen; }
-  void SetFirstOpen(bool value);
-  int32_t SkinUsed() const { return userData.skinUsed; }
-  void SetSkinUsed(int32_t value);
-  int32_t Level() const { return userData.level; }
-  void SetLevel(int32_t value);
-  int32_t Money() const { return userData.money; }
-  void SetMoney(int32_t value);   // stores exactly what it is given
+  // Persisted properties: one pair for each field of the record (UserDataFields.h), named
+  // after its PROPERTY: Sound() / SetSound(v), ..., Money() / SetMoney(v), PlayerName() /
+  // SetPlayerName(v), ... A setter stores exactly what it is given and saves the record.
+#define LANEFALL_PROPERTY(KEY, MEMBER, PROPERTY, TYPE, DEFAULT, RANGE) \
+  RecordArg<TYPE> PROPERTY() const {                                   \
+    return userData.MEMBER;                                            \
+  }                                                                    \
+  void Set##PROPERTY(RecordArg<TYPE> value);
+  LANEFALL_USER_DATA_FIELDS(LANEFALL_PROPERTY, LANEFALL_USER_DATA_SKIP)
+#undef LANEFALL_PROPERTY
   void AddMoney(int32_t amount);  // saturates at the 32-bit limits instead of wrapping
-  int32_t UpgradeLeft() const { return userData.upgradeLeft; }
-  void SetUpgradeLeft(int32_t value);
-  int32_t UpgradeMid() const { return userData.upgradeMid; }
-  void SetUpgradeMid(int32_t value);
-  int32_t UpgradeRight() const { return userData.upgradeRight; }
-  void SetUpgradeRight(int32_t value);
-  int32_t UpgradeHero() const { return userData.upgradeHero; }
-  void SetUpgradeHero(int32_t value);
-  const std::string& PlayerName() const { return userData.playerName; }
-  void SetPlayerName(const std::string& value);
-  int32_t PlayerLevel() const { return userData.playerLevel; }
-  void SetPlayerLevel(int32_t value);
-  int32_t PlayerExp() const { return userData.playerExp; }
-  void SetPlayerExp(int32_t value);
 
   // One player action: the setters called by `changes` change the live record, which is then
   // saved once, whole. Actions may nest; the outermost one saves.

@@ -7,7 +7,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/automation/Automation.h"
 #include "engine/core/CharConv.h"
 #include "engine/scene/Scene.h"
 #include "game/core/GameManager.h"
@@ -18,34 +17,27 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-std::optional<bool> ParseBool(const std::string& text) {
-  if (text == "true" || text == "1") return true;
-  if (text == "false" || text == "0") return false;
-  return std::nullopt;
-}
-
-std::optional<int32_t> ParseInt(const std::string& text) {
-  int32_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto result = std::from_chars(text.data(), end, value);
-  if (result.ec != std::errc() || result.ptr != end) return std::nullopt;
-  return value;
-}
-
-std::optional<float> ParseFloat(const std::string& text) {
-  float value = 0.0f;
-  const char* end = text.data() + text.size();
-  const auto result = engine::CharConv::FromChars(text.data(), end, value);
-  if (result.ec != std::errc() || result.ptr != end) return std::nullopt;
-  return value;
-}
-
-std::string ParseText(const std::string& text) {
-  if (text.size() >= 2 && text.front() == '"') {
-    const Json decoded = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (decoded.is_string()) return decoded.get<std::string>();
+// A script's text read as a value of type T; none when it is no such value. A text is the
+// rest of the line, or the string a JSON literal such as "" stands for.
+template <class T>
+std::optional<T> Parse(const std::string& text) {
+  if constexpr (std::is_same_v<T, bool>) {
+    if (text == "true" || text == "1") return true;
+    if (text == "false" || text == "0") return false;
+    return std::nullopt;
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    if (text.size() >= 2 && text.front() == '"') {
+      const Json decoded = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+      if (decoded.is_string()) return decoded.get<std::string>();
+    }
+    return text;
+  } else {
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto result = engine::CharConv::FromChars(text.data(), end, value);
+    if (result.ec != std::errc() || result.ptr != end) return std::nullopt;
+    return value;
   }
-  return text;
 }
 
 // A float as its shortest decimal form (29.5, not 29.500000953674316).
@@ -64,21 +56,13 @@ struct Property {
   std::function<bool(GameManager&, const std::string&)> write;
 };
 
-Property BoolProperty(const char* name, bool (GameManager::*get)() const,
-                      void (GameManager::*set)(bool)) {
+// A persisted property: read through its getter, set through its setter (which saves).
+template <class T>
+Property RecordProperty(const char* name, RecordArg<T> (GameManager::*get)() const,
+                        void (GameManager::*set)(RecordArg<T>)) {
   return {name, [get](const GameManager& gm) { return Json((gm.*get)()); },
           [set](GameManager& gm, const std::string& text) {
-            const auto value = ParseBool(text);
-            if (value) (gm.*set)(*value);
-            return value.has_value();
-          }};
-}
-
-Property IntProperty(const char* name, int32_t (GameManager::*get)() const,
-                     void (GameManager::*set)(int32_t)) {
-  return {name, [get](const GameManager& gm) { return Json((gm.*get)()); },
-          [set](GameManager& gm, const std::string& text) {
-            const auto value = ParseInt(text);
+            const std::optional<T> value = Parse<T>(text);
             if (value) (gm.*set)(*value);
             return value.has_value();
           }};
@@ -95,14 +79,7 @@ Property FieldProperty(const char* name, T GameManager::*field) {
             }
           },
           [field](GameManager& gm, const std::string& text) {
-            std::optional<T> value;
-            if constexpr (std::is_same_v<T, bool>) {
-              value = ParseBool(text);
-            } else if constexpr (std::is_same_v<T, float>) {
-              value = ParseFloat(text);
-            } else {
-              value = ParseInt(text);
-            }
+            const std::optional<T> value = Parse<T>(text);
             if (value) gm.*field = *value;
             return value.has_value();
           }};
@@ -111,27 +88,13 @@ Property FieldProperty(const char* name, T GameManager::*field) {
 const std::vector<Property>& Properties() {
   using G = GameManager;
   static const std::vector<Property> properties = {
-      BoolProperty("Sound", &G::Sound, &G::SetSound),
-      BoolProperty("Vibrate", &G::Vibrate, &G::SetVibrate),
-      BoolProperty("BGM", &G::BGM, &G::SetBGM),
-      BoolProperty("Tutorial", &G::Tutorial, &G::SetTutorial),
-      BoolProperty("TutorialUpgrade", &G::TutorialUpgrade, &G::SetTutorialUpgrade),
-      BoolProperty("TutorialUpgradeHero", &G::TutorialUpgradeHero, &G::SetTutorialUpgradeHero),
-      BoolProperty("FirstOpen", &G::FirstOpen, &G::SetFirstOpen),
-      IntProperty("SkinUsed", &G::SkinUsed, &G::SetSkinUsed),
-      IntProperty("Level", &G::Level, &G::SetLevel),
-      IntProperty("Money", &G::Money, &G::SetMoney),
-      IntProperty("UpgradeLeft", &G::UpgradeLeft, &G::SetUpgradeLeft),
-      IntProperty("UpgradeMid", &G::UpgradeMid, &G::SetUpgradeMid),
-      IntProperty("UpgradeRight", &G::UpgradeRight, &G::SetUpgradeRight),
-      IntProperty("UpgradeHero", &G::UpgradeHero, &G::SetUpgradeHero),
-      {"PlayerName", [](const G& gm) { return Json(gm.PlayerName()); },
-       [](G& gm, const std::string& text) {
-         gm.SetPlayerName(ParseText(text));
-         return true;
-       }},
-      IntProperty("PlayerLevel", &G::PlayerLevel, &G::SetPlayerLevel),
-      IntProperty("PlayerExp", &G::PlayerExp, &G::SetPlayerExp),
+  // clang-format off
+      // The record's fields (UserDataFields.h), then the level's counters.
+#define LANEFALL_GM_PROPERTY(KEY, MEMBER, PROPERTY, TYPE, DEFAULT, RANGE) \
+      RecordProperty<TYPE>(#PROPERTY, &G::PROPERTY, &G::Set##PROPERTY),
+      LANEFALL_USER_DATA_FIELDS(LANEFALL_GM_PROPERTY, LANEFALL_USER_DATA_SKIP)
+#undef LANEFALL_GM_PROPERTY
+      // clang-format on
       FieldProperty("CurrSpawn", &G::CurrSpawn),
       FieldProperty("IsGameplay", &G::IsGameplay),
       FieldProperty("IsWin", &G::IsWin),
@@ -158,17 +121,14 @@ bool GameManagerAutomation::Set(GameManager& gm, const std::string& name,
   return false;
 }
 
-void GameManagerAutomation::Register() {
-  // The driver keeps these for the whole run: they find the game manager anew at each call.
-  engine::Automation& automation = engine::Automation::Get();
-  automation.AddStateSection("gm", [] {
-    const GameManager* gm = engine::Scene::Current().FindObjectOfType<GameManager>();
-    return gm ? State(*gm) : Json(nullptr);
-  });
-  automation.AddSetter("gm", [](const std::string& name, const std::string& value) {
-    GameManager* gm = engine::Scene::Current().FindObjectOfType<GameManager>();
-    return gm != nullptr && Set(*gm, name, value);
-  });
+Json GameManagerAutomation::SceneState() {
+  const GameManager* gm = engine::Scene::Current().FindObjectOfType<GameManager>();
+  return gm ? State(*gm) : Json(nullptr);
+}
+
+bool GameManagerAutomation::SetInScene(const std::string& name, const std::string& valueText) {
+  GameManager* gm = engine::Scene::Current().FindObjectOfType<GameManager>();
+  return gm != nullptr && Set(*gm, name, valueText);
 }
 
 }  // namespace game

@@ -23,9 +23,10 @@ class GameManagerAutomation {
   // False when `name` is no property or `valueText` no value of its type (nothing changes).
   static bool Set(GameManager& gm, const std::string& name, const std::string& valueText);
 
-  // Adds the "gm" state section and the "gm" setter to the automation driver (again: the
-  // same registration replaces the first).
-  static void Register();
+  // The same for the scene's game manager, found anew at each call (the "gm" section and
+  // setter): null / false while there is none.
+  static nlohmann::ordered_json SceneState();
+  static bool SetInScene(const std::string& name, const std::string& valueText);
 };
 
 }  // namespace game

@@ -22,7 +22,7 @@ class RecordReader {
  public:
   explicit RecordReader(const Json& json) : json_(json) {}
 
-  void Bool(const char* name, bool& out) {
+  void Value(const char* name, bool& out) {
     if (const Json* value = Find(name)) {
       if (value->is_boolean()) {
         out = value->get<bool>();
@@ -31,12 +31,12 @@ class RecordReader {
       }
     }
   }
-  void Int(const char* name, int32_t& out) {
+  void Value(const char* name, int32_t& out) {
     if (const Json* value = Find(name)) {
       if (!ReadInt(*value, out)) Fail(name, "a 32-bit whole number");
     }
   }
-  void Text(const char* name, std::string& out) {
+  void Value(const char* name, std::string& out) {
     if (const Json* value = Find(name)) {
       if (value->is_string()) {
         out = value->get<std::string>();
@@ -45,7 +45,7 @@ class RecordReader {
       }
     }
   }
-  void IntArray(const char* name, std::optional<std::vector<int32_t>>& out) {
+  void Array(const char* name, std::optional<std::vector<int32_t>>& out) {
     const Json* value = Find(name);
     if (value == nullptr) return;
     if (!value->is_array()) return Fail(name, "an array of whole numbers");
@@ -55,7 +55,7 @@ class RecordReader {
     }
     out = std::move(entries);
   }
-  void BoolArray(const char* name, std::optional<std::vector<bool>>& out) {
+  void Array(const char* name, std::optional<std::vector<bool>>& out) {
     const Json* value = Find(name);
     if (value == nullptr) return;
     if (!value->is_array()) return Fail(name, "an array of true or false");
@@ -125,39 +125,57 @@ std::string Joined(const std::vector<std::string>& parts) {
   return text;
 }
 
-int32_t Clamped(const char* name, int32_t value, int32_t low, int32_t high,
-                std::vector<std::string>& changes) {
-  const int32_t clamped = std::clamp(value, low, high);
-  if (clamped != value) {
+// The ranges a loaded value is brought into (the table's RANGE column). Each names what it
+// changed in `changes`.
+struct AnyValue {
+  template <class T>
+  void Apply(const char*, T&, std::vector<std::string>&) const {}
+};
+
+struct IntRange {
+  int32_t low;
+  int32_t high;
+  void Apply(const char* name, int32_t& value, std::vector<std::string>& changes) const {
+    const int32_t clamped = std::clamp(value, low, high);
+    if (clamped == value) return;
     changes.push_back(std::string(name) + " " + std::to_string(value) + " -> " +
                       std::to_string(clamped));
+    value = clamped;
   }
-  return clamped;
+};
+
+IntRange Between(int32_t low, int32_t high) {
+  return {low, high};
+}
+
+IntRange AtLeast(int32_t low) {
+  return {low, std::numeric_limits<int32_t>::max()};
+}
+
+struct TextLength {
+  size_t limit;  // UTF-8 characters
+  void Apply(const char* name, std::string& text, std::vector<std::string>& changes) const {
+    if (engine::ui::Utf8::Length(text) <= limit) return;
+    changes.push_back(std::string(name) + " cut from " + std::to_string(text.size()) +
+                      " bytes to " + std::to_string(limit) + " characters");
+    text = engine::ui::Utf8::Prefix(text, limit);
+  }
+};
+
+TextLength Characters(size_t limit) {
+  return {limit};
 }
 
 }  // namespace
 
 std::string UserData::ToJsonText() const {
   Json json = Json::object();
-  json["sound"] = sound;
-  json["vibrate"] = vibrate;
-  json["BGM"] = BGM;
-  json["tutorial"] = tutorial;
-  json["tutorialUpgrade"] = tutorialUpgrade;
-  json["tutorialUpgradeHero"] = tutorialUpgradeHero;
-  json["firstOpen"] = firstOpen;
-  json["saveStar"] = saveStar.value_or(std::vector<int32_t>{});
-  json["skinUnlock"] = skinUnlock.value_or(std::vector<bool>{});
-  json["skinUsed"] = skinUsed;
-  json["level"] = level;
-  json["money"] = money;
-  json["upgradeLeft"] = upgradeLeft;
-  json["upgradeMid"] = upgradeMid;
-  json["upgradeRight"] = upgradeRight;
-  json["upgradeHero"] = upgradeHero;
-  json["playerName"] = playerName;
-  json["playerLevel"] = playerLevel;
-  json["playerExp"] = playerExp;
+#define LANEFALL_WRITE_FIELD(KEY, MEMBER, PROPERTY, TYPE, DEFAULT, RANGE) json[KEY] = MEMBER;
+#define LANEFALL_WRITE_RESERVED(KEY, MEMBER, ELEMENT) \
+  json[KEY] = MEMBER.value_or(std::vector<ELEMENT>{});
+  LANEFALL_USER_DATA_FIELDS(LANEFALL_WRITE_FIELD, LANEFALL_WRITE_RESERVED)
+#undef LANEFALL_WRITE_FIELD
+#undef LANEFALL_WRITE_RESERVED
   // A name with broken UTF-8 is stored with replacement characters rather than refused.
   return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
@@ -175,44 +193,22 @@ std::optional<UserData> UserData::FromJsonText(const std::string& text, std::str
   }
   UserData data;
   RecordReader read(json);
-  read.Bool("sound", data.sound);
-  read.Bool("vibrate", data.vibrate);
-  read.Bool("BGM", data.BGM);
-  read.Bool("tutorial", data.tutorial);
-  read.Bool("tutorialUpgrade", data.tutorialUpgrade);
-  read.Bool("tutorialUpgradeHero", data.tutorialUpgradeHero);
-  read.Bool("firstOpen", data.firstOpen);
-  read.IntArray("saveStar", data.saveStar);
-  read.BoolArray("skinUnlock", data.skinUnlock);
-  read.Int("skinUsed", data.skinUsed);
-  read.Int("level", data.level);
-  read.Int("money", data.money);
-  read.Int("upgradeLeft", data.upgradeLeft);
-  read.Int("upgradeMid", data.upgradeMid);
-  read.Int("upgradeRight", data.upgradeRight);
-  read.Int("upgradeHero", data.upgradeHero);
-  read.Text("playerName", data.playerName);
-  read.Int("playerLevel", data.playerLevel);
-  read.Int("playerExp", data.playerExp);
+#define LANEFALL_READ_FIELD(KEY, MEMBER, PROPERTY, TYPE, DEFAULT, RANGE) \
+  read.Value(KEY, data.MEMBER);
+#define LANEFALL_READ_RESERVED(KEY, MEMBER, ELEMENT) read.Array(KEY, data.MEMBER);
+  LANEFALL_USER_DATA_FIELDS(LANEFALL_READ_FIELD, LANEFALL_READ_RESERVED)
+#undef LANEFALL_READ_FIELD
+#undef LANEFALL_READ_RESERVED
   if (dropped) *dropped = read.dropped();
   return data;
 }
 
 std::vector<std::string> UserData::InRange() {
-  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
   std::vector<std::string> changes;
-  level = Clamped("level", level, 1, kMax, changes);
-  playerLevel = Clamped("playerLevel", playerLevel, 1, kMax, changes);
-  money = Clamped("money", money, 0, kMax, changes);
-  upgradeLeft = Clamped("upgradeLeft", upgradeLeft, 1, UIMenu::kTowerTopLevel, changes);
-  upgradeMid = Clamped("upgradeMid", upgradeMid, 1, UIMenu::kTowerTopLevel, changes);
-  upgradeRight = Clamped("upgradeRight", upgradeRight, 1, UIMenu::kTowerTopLevel, changes);
-  upgradeHero = Clamped("upgradeHero", upgradeHero, 1, UIMenu::kHeroTopLevel, changes);
-  if (engine::ui::Utf8::Length(playerName) > kNameLimit) {
-    changes.push_back("playerName cut from " + std::to_string(playerName.size()) + " bytes to " +
-                      std::to_string(kNameLimit) + " characters");
-    playerName = engine::ui::Utf8::Prefix(playerName, kNameLimit);
-  }
+#define LANEFALL_RANGE_FIELD(KEY, MEMBER, PROPERTY, TYPE, DEFAULT, RANGE) \
+  RANGE.Apply(KEY, MEMBER, changes);
+  LANEFALL_USER_DATA_FIELDS(LANEFALL_RANGE_FIELD, LANEFALL_USER_DATA_SKIP)
+#undef LANEFALL_RANGE_FIELD
   return changes;
 }
 

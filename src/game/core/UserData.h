@@ -1,11 +1,8 @@
 // UserData: the player record that survives restarts, stored as one JSON text under "_data".
 //
-// The stored text is compact JSON with one member per field, named as the field and in the order
-// below, the two reserved arrays written as [] while absent:
-//   {"sound":true,"vibrate":true,"BGM":true,"tutorial":true,"tutorialUpgrade":true,
-//    "tutorialUpgradeHero":true,"firstOpen":true,"saveStar":[],"skinUnlock":[],"skinUsed":0,
-//    "level":1,"money":100,"upgradeLeft":1,"upgradeMid":1,"upgradeRight":1,"upgradeHero":1,
-//    "playerName":"","playerLevel":1,"playerExp":0}
+// Its fields are described once, in UserDataFields.h: the stored name, type, default and range
+// of each. The stored text is compact JSON with one member per field, in the table's order, the
+// two reserved arrays written as [] while absent.
 // Loading reads member by member: a member that is present sets its field, a missing one keeps
 // its default, an unknown one is ignored, and one of the wrong kind (777.5, a text, a number
 // past 32 bits) takes its default while the others keep their values. A text that is no record
@@ -25,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/UserDataFields.h"
+
 namespace game {
 
 class UserData {
@@ -35,25 +34,14 @@ class UserData {
   static constexpr int kKeptDamaged = 5;    // older evidence is dropped
   static constexpr size_t kNameLimit = 12;  // characters, as the name entry allows
 
-  bool sound = true;                             // sound effects and music not muted
-  bool vibrate = true;                           // device vibration on
-  bool BGM = true;                               // music on
-  bool tutorial = true;                          // the battle tutorial is still to be shown
-  bool tutorialUpgrade = true;                   // the tower-upgrade hint is still to be shown
-  bool tutorialUpgradeHero = true;               // the hero-upgrade hint is still to be shown
-  bool firstOpen = true;                         // the name entry is still to be shown
-  std::optional<std::vector<int32_t>> saveStar;  // reserved; absent until LoadStar/SaveStar
-  std::optional<std::vector<bool>> skinUnlock;   // reserved; absent until LoadSkinUnlock/...
-  int32_t skinUsed = 0;                          // selected skin
-  int32_t level = 1;                             // next level to play, from 1
-  int32_t money = 100;                           // coin balance
-  int32_t upgradeLeft = 1;
-  int32_t upgradeMid = 1;
-  int32_t upgradeRight = 1;
-  int32_t upgradeHero = 1;
-  std::string playerName;   // entered on first start
-  int32_t playerLevel = 1;  // from 1
-  int32_t playerExp = 0;    // experience since the last level-up
+  // The fields, one member each (see the table for what each holds).
+#define LANEFALL_USER_DATA_MEMBER(KEY, MEMBER, PROPERTY, TYPE, DEFAULT, RANGE) \
+  TYPE MEMBER = DEFAULT;
+#define LANEFALL_USER_DATA_RESERVED(KEY, MEMBER, ELEMENT) \
+  std::optional<std::vector<ELEMENT>> MEMBER;
+  LANEFALL_USER_DATA_FIELDS(LANEFALL_USER_DATA_MEMBER, LANEFALL_USER_DATA_RESERVED)
+#undef LANEFALL_USER_DATA_MEMBER
+#undef LANEFALL_USER_DATA_RESERVED
 
   // Writes the record's text under "_data" and flushes the store. False when the store refused
   // the write (it has reported the error); the record stays as it is in memory.

@@ -5,7 +5,6 @@
 #include "engine/resources/ComponentRegistry.h"
 #include "game/core/GameManager.h"
 #include "game/core/PreLoader.h"
-#include "game/presentation/PresentationAutomation.h"
 
 namespace game {
 
@@ -25,10 +24,6 @@ constexpr std::array<const char*, 11> kEffectNames = {
 std::string AudioManager::SBSFX(int tag) {
   if (tag < 0 || tag >= static_cast<int>(kEffectNames.size())) return "";
   return kEffectNames[static_cast<size_t>(tag)];
-}
-
-void AudioManager::OnCreate() {
-  PresentationAutomation::Register();
 }
 
 engine::Routine AudioManager::Preload() {

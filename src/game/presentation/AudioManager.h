@@ -47,8 +47,6 @@ class AudioManager : public SingletonComponent<AudioManager> {
   // the output limiter stays out of the way in play.
   static constexpr float kEffectsVolume = 0.55f;
   static constexpr float kMusicVolume = 0.35f;
-
-  void OnCreate() override;
 };
 
 }  // namespace game

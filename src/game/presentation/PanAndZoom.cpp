@@ -3,7 +3,6 @@
 #include "engine/platform/Screen.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "game/core/GameManager.h"
-#include "game/presentation/PresentationAutomation.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -21,7 +20,6 @@ void PanAndZoom::OnCreate() {
   engine::Camera* found = GetComponent<engine::Camera>();
   if (found == nullptr) found = GetComponentInChildren<engine::Camera>(true);
   cam = found;
-  PresentationAutomation::Register();
 }
 
 void PanAndZoom::OnFirstFrame() {

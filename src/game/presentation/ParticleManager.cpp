@@ -7,7 +7,6 @@
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/Scene.h"
 #include "game/core/Const.h"
-#include "game/presentation/PresentationAutomation.h"
 
 namespace game {
 
@@ -20,10 +19,6 @@ const bool ParticleManager::resetsWithTheEngine_ = [] {
   engine::Engine::Get().AddResetListener([] { started_.Reset(); });
   return true;
 }();
-
-void ParticleManager::OnCreate() {
-  PresentationAutomation::Register();
-}
 
 void ParticleManager::StartParticle(const std::string& obj, glm::vec3 pos, glm::quat rot,
                                     float time) {

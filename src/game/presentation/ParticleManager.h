@@ -53,8 +53,6 @@ class ParticleManager : public SingletonComponent<ParticleManager> {
   // SinceRecord::kCapacity at most.
   static std::vector<std::string> TakeStartedEffects() { return started_.Take(); }
 
-  void OnCreate() override;
-
  private:
   struct Request {
     std::string name;

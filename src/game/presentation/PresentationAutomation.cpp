@@ -27,25 +27,20 @@ OrderedJson Names(const std::vector<std::string>& names) {
   return list;
 }
 
-// A pointer id that no finger holds now.
 }  // namespace
 
-void PresentationAutomation::Register() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  Automation& automation = Automation::Get();
-  automation.AddSinceSection("sfx",
-                             [] { return Names(engine::AudioMixer::Get().TakePlayedClips()); });
-  automation.AddSinceSection("vibrations", [] {
-    OrderedJson list = OrderedJson::array();
-    for (const int milliseconds : engine::Vibration::TakeRequests()) list.push_back(milliseconds);
-    return list;
-  });
-  automation.AddSinceSection("particles",
-                             [] { return Names(ParticleManager::TakeStartedEffects()); });
-  automation.AddCommand("drag", Drag);
-  automation.AddCommand("scroll", Scroll);
+OrderedJson PresentationAutomation::PlayedSounds() {
+  return Names(engine::AudioMixer::Get().TakePlayedClips());
+}
+
+OrderedJson PresentationAutomation::Vibrations() {
+  OrderedJson list = OrderedJson::array();
+  for (const int milliseconds : engine::Vibration::TakeRequests()) list.push_back(milliseconds);
+  return list;
+}
+
+OrderedJson PresentationAutomation::StartedEffects() {
+  return Names(ParticleManager::TakeStartedEffects());
 }
 
 std::optional<OrderedJson> PresentationAutomation::Drag(const engine::ScriptArgs& args) {

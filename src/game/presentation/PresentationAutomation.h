@@ -22,8 +22,10 @@ class PresentationAutomation {
  public:
   PresentationAutomation() = delete;
 
-  // Adds the sections and commands to the automation driver (once per run).
-  static void Register();
+  // The since sections: what was played, asked for and placed since the previous `state`.
+  static engine::OrderedJson PlayedSounds();
+  static engine::OrderedJson Vibrations();
+  static engine::OrderedJson StartedEffects();
 
   static std::optional<engine::OrderedJson> Drag(const engine::ScriptArgs& args);
   static std::optional<engine::OrderedJson> Scroll(const engine::ScriptArgs& args);

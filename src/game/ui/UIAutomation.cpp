@@ -30,22 +30,12 @@ nlohmann::ordered_json UIAutomation::Blocker() {
   return engine::ui::Blocker::AnyActive();
 }
 
-void UIAutomation::Register() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  engine::Automation& automation = engine::Automation::Get();
-  automation.AddStateSection("currState", CurrentState);
-  automation.AddStateSection("screens", Screens);
-  automation.AddStateSection("blocker", Blocker);
-  automation.AddCommand("key",
-                        [](const engine::ScriptArgs& args) -> std::optional<engine::OrderedJson> {
-                          if (args.words.size() != 1 || args.words[0] != "escape") {
-                            return engine::Automation::Error("key takes one key: escape");
-                          }
-                          engine::DeviceEvents::KeyDown(engine::Key::Escape);
-                          return std::nullopt;
-                        });
+std::optional<nlohmann::ordered_json> UIAutomation::Key(const engine::ScriptArgs& args) {
+  if (args.words.size() != 1 || args.words[0] != "escape") {
+    return engine::Automation::Error("key takes one key: escape");
+  }
+  engine::DeviceEvents::KeyDown(engine::Key::Escape);
+  return std::nullopt;
 }
 
 }  // namespace game

@@ -8,6 +8,11 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
+
+namespace engine {
+struct ScriptArgs;
+}
 
 namespace game {
 
@@ -18,9 +23,8 @@ class UIAutomation {
   static nlohmann::ordered_json CurrentState();
   static nlohmann::ordered_json Screens();
   static nlohmann::ordered_json Blocker();
-
-  // Adds the sections and the command to the automation driver (once per run).
-  static void Register();
+  // `key escape`.
+  static std::optional<nlohmann::ordered_json> Key(const engine::ScriptArgs& args);
 };
 
 }  // namespace game

@@ -10,7 +10,6 @@
 #include "game/core/PreLoader.h"
 #include "game/presentation/AudioManager.h"
 #include "game/ui/MusicSwitch.h"
-#include "game/ui/UIAutomation.h"
 #include "game/ui/UIFeedback.h"
 #include "game/ui/UIGameplay.h"
 #include "game/ui/UILeave.h"
@@ -47,10 +46,6 @@ void UIManager::Show(const engine::Ref<engine::SceneObject>& screen, bool shown)
 }
 
 // --- Start-up. ---
-
-void UIManager::OnCreate() {
-  UIAutomation::Register();  // from the first `state` on, before any frame has run
-}
 
 void UIManager::OnFirstFrame() {
   // Hidden during play (a call, the home button): the level waits on the pause screen. The

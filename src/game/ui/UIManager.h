@@ -84,7 +84,6 @@ class UIManager : public SingletonComponent<UIManager> {
   bool IsBlocking() const;  // the input blocker is shown
   bool StartUpDone() const { return startUpDone; }
 
-  void OnCreate() override;
   void OnFirstFrame() override;
   void OnFrame() override;
 

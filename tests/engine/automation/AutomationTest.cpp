@@ -129,22 +129,22 @@ TEST_F(AutomationTest, AQuitFromTheGameStopsTheFramesAndTheScript) {
   EXPECT_TRUE(lines.empty());
 }
 
-TEST_F(AutomationTest, StateKeepsItsOrderWhateverTheRegistrationOrder) {
-  automation().AddStateSection("extra", [] { return OrderedJson(1); });
-  automation().AddStateSection("gm", [] { return OrderedJson{{"Money", 100}}; });
-  automation().AddStateSection("battle", [] { return OrderedJson(); });
-  automation().AddStateSection("currState", [] { return OrderedJson("MENU"); });
-  automation().AddSinceSection("particles", [] { return OrderedJson::array({"Hit"}); });
-  automation().AddSinceSection("sfx", [] { return OrderedJson::array({"Accept"}); });
+TEST_F(AutomationTest, SectionsKeepTheOrderOfTheirFirstRegistration) {
+  automation().AddStateSection("player", [] { return OrderedJson{{"coins", 100}}; });
+  automation().AddStateSection("field", [] { return OrderedJson(); });
+  automation().AddStateSection("menu", [] { return OrderedJson("MAIN"); });
+  automation().AddStateSection("player", [] { return OrderedJson{{"coins", 7}}; });  // replaced
+  automation().AddSinceSection("sounds", [] { return OrderedJson::array({"Accept"}); });
+  automation().AddSinceSection("effects", [] { return OrderedJson::array({"Hit"}); });
   const auto lines = Run("state\n");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(Keys(lines[0]),
             (std::vector<std::string>{"frame", "time", "realtime", "timeScale", "keyboard",
-                                      "currState", "gm", "battle", "extra", "since"}));
-  EXPECT_EQ(Keys(lines[0]["since"]), (std::vector<std::string>{"sfx", "particles", "logs"}));
-  EXPECT_EQ(lines[0]["gm"]["Money"], 100);
-  EXPECT_TRUE(lines[0]["battle"].is_null());
-  EXPECT_EQ(lines[0]["since"]["sfx"][0], "Accept");
+                                      "player", "field", "menu", "since"}));
+  EXPECT_EQ(Keys(lines[0]["since"]), (std::vector<std::string>{"sounds", "effects", "logs"}));
+  EXPECT_EQ(lines[0]["player"]["coins"], 7);
+  EXPECT_TRUE(lines[0]["field"].is_null());
+  EXPECT_EQ(lines[0]["since"]["sounds"][0], "Accept");
 }
 
 TEST_F(AutomationTest, SinceSectionsAreDrainedAtEachState) {

@@ -1,20 +1,20 @@
 // The built game, run headless with a script, as the play bot and CI run it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/GameProcess.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
+using testing_support::GameProcess;
 
 struct RunResult {
   int status = -1;
@@ -24,48 +24,28 @@ struct RunResult {
 
 class EndToEndTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("lanefall_e2e_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  // Runs the game with `arguments` (shell words), `script` written to a file and passed by
-  // --script unless the arguments bring their own.
-  RunResult Run(const std::string& script, const std::string& arguments = "") {
+  // Runs the game with `arguments`, or by default headless on `script` (written to a file)
+  // with seed 1 and the test's save; `input` is its standard input.
+  RunResult Run(const std::string& script, std::vector<std::string> arguments = {},
+                const std::string& input = "") {
     const fs::path scriptFile = dir_ / "script.txt";
     std::ofstream(scriptFile) << script;
-    const fs::path logFile = dir_ / "stderr.txt";
-    std::string command = std::string("SDL_AUDIODRIVER=dummy '") + LANEFALL_BINARY + "' " +
-                          (arguments.empty() ? DefaultArguments(scriptFile) : arguments) + " 2>'" +
-                          logFile.string() + "'";
+    GameProcess::Launch launch = GameProcess::Script(save(), scriptFile);
+    if (!arguments.empty()) launch.arguments = std::move(arguments);
+    launch.input = !input.empty();
+    const GameProcess::Result run = GameProcess::Run(launch, std::chrono::minutes(5), input);
     RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    std::string out;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-      Json parsed = Json::parse(line, nullptr, false);
-      EXPECT_FALSE(parsed.is_discarded()) << "not JSON: " << line;
+    result.status = run.exit.exited ? run.exit.status : -1;
+    result.log = run.log;
+    for (const Json& parsed : run.Parsed()) {
+      EXPECT_FALSE(parsed.is_discarded()) << "not JSON in " << run.lines.size() << " lines";
       result.lines.push_back(parsed);
     }
-    std::ifstream log(logFile);
-    result.log.assign(std::istreambuf_iterator<char>(log), {});
     return result;
   }
-  std::string DefaultArguments(const fs::path& scriptFile) const {
-    return "--headless --seed 1 --save-dir '" + (dir_ / "save").string() + "' --script '" +
-           scriptFile.string() + "'";
-  }
+  std::string save() const { return (dir_ / "save").string(); }
 
-  fs::path dir_;
+  testing_support::ScratchFolder dir_{"e2e"};
 };
 
 TEST_F(EndToEndTest, RunsAScriptAndPrintsOneJsonObjectPerCommand) {
@@ -91,16 +71,15 @@ TEST_F(EndToEndTest, AnUnknownCommandPrintsAnErrorAndTheRunEndsWithStatusOne) {
 TEST_F(EndToEndTest, FpsSetsTheLengthOfAHeadlessFrame) {
   const fs::path script = dir_ / "fps.txt";
   std::ofstream(script) << "wait 1\nstate\n";
-  const RunResult run = Run("", "--headless --fps 20 --save-dir '" + (dir_ / "save").string() +
-                                    "' --script '" + script.string() + "'");
+  const RunResult run =
+      Run("", {"--headless", "--fps", "20", "--save-dir", save(), "--script", script.string()});
   ASSERT_EQ(run.lines.size(), 1u) << run.log;
   EXPECT_EQ(run.lines[0]["frame"], 20);
 }
 
 TEST_F(EndToEndTest, ReadsTheScriptFromStandardInput) {
-  const std::string arguments = "--headless --save-dir '" + (dir_ / "save").string() +
-                                "' --script - <<'EOF'\nframes 4\nstate\nEOF\n";
-  const RunResult run = Run("", arguments);
+  const RunResult run =
+      Run("", {"--headless", "--save-dir", save(), "--script", "-"}, "frames 4\nstate\n");
   EXPECT_EQ(run.status, 0);
   ASSERT_EQ(run.lines.size(), 1u);
   EXPECT_EQ(run.lines[0]["frame"], 4);
@@ -118,8 +97,8 @@ TEST_F(EndToEndTest, ASaveThatCannotBeOpenedIsReportedOnceAndTheGameRunsOn) {
   std::ofstream(dir_ / "file") << "in the way";
   const fs::path script = dir_ / "s.txt";
   std::ofstream(script) << "frames 10\nstate\n";
-  const RunResult run = Run("", "--headless --save-dir '" + (dir_ / "file" / "save").string() +
-                                    "' --script '" + script.string() + "'");
+  const RunResult run = Run("", {"--headless", "--save-dir", (dir_ / "file" / "save").string(),
+                                 "--script", script.string()});
   EXPECT_EQ(run.status, 0);
   ASSERT_EQ(run.lines.size(), 1u);
   EXPECT_EQ(run.lines[0]["frame"], 10);
@@ -132,7 +111,7 @@ TEST_F(EndToEndTest, ASaveThatCannotBeOpenedIsReportedOnceAndTheGameRunsOn) {
 }
 
 TEST_F(EndToEndTest, ABadCommandLineIsRefusedWithUsage) {
-  const RunResult run = Run("", "--fps 0");
+  const RunResult run = Run("", {"--fps", "0"});
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.log.find("--fps needs"), std::string::npos);
   EXPECT_NE(run.log.find("Usage"), std::string::npos);
@@ -140,23 +119,25 @@ TEST_F(EndToEndTest, ABadCommandLineIsRefusedWithUsage) {
 
 TEST_F(EndToEndTest, AnOptionForAValueOrAPathOfTheWrongKindIsRefusedNamingTheOption) {
   const struct {
-    std::string arguments, message;
+    std::vector<std::string> arguments;
+    std::string message;
   } cases[] = {
-      {"--save-dir --headless", "--save-dir needs a folder"},
-      {"--headless --script '" + dir_.string() + "'", "--script needs a file or -"},
-      {"--headless --assets /nonexistent",
+      {{"--save-dir", "--headless"}, "--save-dir needs a folder"},
+      {{"--headless", "--script", dir_.path().string()}, "--script needs a file or -"},
+      {{"--headless", "--assets", "/nonexistent"},
        "--assets needs a folder, and /nonexistent does not exist"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
     const RunResult run = Run("", c.arguments);
-    EXPECT_EQ(run.status, 2) << c.arguments;
-    EXPECT_NE(run.log.find(c.message), std::string::npos) << c.arguments << "\n" << run.log;
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.log.find(c.message), std::string::npos) << run.log;
   }
 }
 
 TEST_F(EndToEndTest, AMissingScriptFileIsAnError) {
-  const RunResult run = Run("", "--headless --save-dir '" + (dir_ / "save").string() +
-                                    "' --script '" + (dir_ / "none.txt").string() + "'");
+  const RunResult run =
+      Run("", {"--headless", "--save-dir", save(), "--script", (dir_ / "none.txt").string()});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.log.find("none.txt"), std::string::npos);
 }

@@ -10,6 +10,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -19,10 +20,6 @@ using engine::Prefs;
 class PrefsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("lanefall_prefs_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
     listener_ = engine::Log::AddListener([this](engine::LogLevel level, const std::string& text) {
       if (level == engine::LogLevel::Error) errors_.push_back(text);
     });
@@ -30,7 +27,6 @@ class PrefsTest : public ::testing::Test {
   void TearDown() override {
     engine::Log::RemoveListener(listener_);
     prefs().Close();
-    fs::remove_all(dir_);
   }
   Prefs& prefs() { return Prefs::Get(); }
 
@@ -50,7 +46,8 @@ class PrefsTest : public ::testing::Test {
     return type;
   }
 
-  fs::path dir_;
+  testing_support::ScratchFolder scratch_{"prefs"};
+  fs::path dir_ = scratch_ / "save";  // not there until the store makes it
   int listener_ = 0;
   std::vector<std::string> errors_;
 };

@@ -8,6 +8,7 @@
 #include "engine/render/UiAtlas.h"
 #include "engine/render/UiPainter.h"
 #include "engine/resources/ResourceStore.h"
+#include "support/ScratchFolder.h"
 
 using namespace engine;
 
@@ -50,8 +51,7 @@ TEST(SpriteLoader, TheTextSpriteSetHasTheCoinAndTheStar) {
 }
 
 TEST(SpriteLoader, PngFilesLoadPremultiplied) {
-  const auto root =
-      std::filesystem::temp_directory_path() / ("lanefall_sprites_" + std::to_string(::getpid()));
+  const testing_support::ScratchFolder root("sprites");
   std::filesystem::create_directories(root / "Sprites");
   Image image(2, 1, 4);
   const uint8_t pixels[] = {255, 255, 255, 255, 200, 100, 0, 128};
@@ -62,7 +62,6 @@ TEST(SpriteLoader, PngFilesLoadPremultiplied) {
   store.SetRoot(root);
   const auto sprite = store.Load<Sprite>("Sprites/Dot");
   store.SetRoot(previous);
-  std::filesystem::remove_all(root);
   ASSERT_TRUE(sprite);
   EXPECT_EQ(sprite->size, glm::vec2(2, 1));
   const Image& loaded = sprite->texture->image();

@@ -2,16 +2,15 @@
 // (tests/engine/resources/assets/) or at a scratch folder a test writes its own files into.
 #pragma once
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "TestComponents.h"
 #include "engine/resources/ResourceStore.h"
 #include "support/EngineFixture.h"
+#include "support/ScratchFolder.h"
 
 namespace resources_test {
 
@@ -25,7 +24,7 @@ class ResourceFixture : public testing_support::EngineFixture {
   }
   void TearDown() override {
     store().SetRoot(LANEFALL_ASSETS_DIR);
-    if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
+    scratchFolder_.reset();
     EngineFixture::TearDown();
   }
 
@@ -36,13 +35,8 @@ class ResourceFixture : public testing_support::EngineFixture {
 
   // Roots the store at an empty scratch folder; WriteFile then adds content to it.
   void UseScratchRoot() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = info->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    scratch_ = std::filesystem::temp_directory_path() /
-               ("lanefall_resources_" + name + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(scratch_);
-    std::filesystem::create_directories(scratch_);
+    scratchFolder_.emplace("resources");
+    scratch_ = scratchFolder_->path();
     store().SetRoot(scratch_);
   }
   void WriteFile(const std::string& relative, const std::string& text) {
@@ -52,6 +46,7 @@ class ResourceFixture : public testing_support::EngineFixture {
     store().ClearCache();
   }
 
+  std::optional<testing_support::ScratchFolder> scratchFolder_;
   std::filesystem::path scratch_;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/platform/DeviceEvents.h"
 #include "engine/services/AdMediation.h"
 #include "engine/services/RewardedVideoPanel.h"
+#include "engine/services/ServicesAutomation.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -22,6 +23,7 @@ class RewardedVideoPanelTest : public testing_support::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
+    ServicesAutomation::Register(Automation::Get());
     AdMediation& ads = AdMediation::Get();
     ads.rewardedVideoClicked.Add([this](const AdPlacement&) { events.push_back("clicked"); });
     ads.rewardedVideoRewarded.Add([this](const AdPlacement&) { events.push_back("rewarded"); });

@@ -12,6 +12,10 @@ namespace {
 
 class ServicesAutomationTest : public testing_support::EngineFixture {
  protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    ServicesAutomation::Register(Automation::Get());
+  }
   static OrderedJson Run(const std::string& line) {
     return Automation::Get().Execute(line).value_or(OrderedJson());
   }

@@ -11,6 +11,7 @@
 #include "game/battle/Enemy.h"
 #include "game/battle/Hero.h"
 #include "game/battle/SpawnCharacter.h"
+#include "game/core/GameAutomation.h"
 
 namespace battle_test {
 namespace {
@@ -20,6 +21,10 @@ using game::BattleAutomation;
 
 class BattleAutomationTest : public BattleFixture {
  protected:
+  void SetUp() override {
+    BattleFixture::SetUp();
+    game::GameAutomation::Register(engine::Automation::Get());
+  }
   // A screen canvas with a lane button for tower `id`.
   game::SpawnCharacter* AddLaneButton(int id, glm::vec2 at) {
     if (canvas == nullptr) canvas = scene().CreateObject("Canvas");
@@ -82,7 +87,7 @@ TEST_F(BattleAutomationTest, TheStageFallsBackToThePlayersLevel) {
 }
 
 TEST_F(BattleAutomationTest, TheSectionIsInTheState) {
-  MakeLevel();  // registers the section
+  MakeLevel();
   AddBase(800.0f);
   level->Init();
   const Json state = engine::Automation::Get().State();

@@ -8,21 +8,24 @@
 //     and at least half of them after 20;
 //   - idle (never presses a lane, with the player's upgrades): loses every level within 120 s.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/GameProcess.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -32,31 +35,26 @@ using Json = nlohmann::ordered_json;
 constexpr int kLevels = 50;
 constexpr int kSeeds[] = {1, 2, 3, 4, 5};
 constexpr int kMaxAttempts = 3;
-constexpr double kLoseWithin = 120.0;           // game seconds with no lane pressed
-constexpr const char* kProcessTimeout = "900";  // a hung game ends the test instead of CI
+constexpr double kLoseWithin = 120.0;                 // game seconds with no lane pressed
+constexpr std::chrono::seconds kProcessTimeout{900};  // a hung game ends the test, not CI
 
 struct GameRun {
   int status = -1;
   std::string out;
 };
 
-// Runs the game with `arguments`, standard error into `log`.
-GameRun Game(const std::string& arguments, const fs::path& log) {
-  const std::string command = std::string("SDL_AUDIODRIVER=dummy timeout ") + kProcessTimeout +
-                              " '" + LANEFALL_BINARY + "' --headless " + arguments + " 2>'" +
-                              log.string() + "'";
+// Runs the game headless with `arguments`, standard error into `log`.
+GameRun Game(std::vector<std::string> arguments, const fs::path& log) {
+  testing_support::GameProcess::Launch launch;
+  launch.arguments = {"--headless"};
+  launch.arguments.insert(launch.arguments.end(), arguments.begin(), arguments.end());
+  launch.log = log;
+  const testing_support::GameProcess::Result result =
+      testing_support::GameProcess::Run(launch, kProcessTimeout);
   GameRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[1 << 16];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.status = result.exit.exited ? result.exit.status : -1;
+  for (const std::string& line : result.lines) run.out += line + "\n";
   return run;
-}
-
-std::string Quoted(const fs::path& path) {
-  return "'" + path.string() + "'";
 }
 
 std::string Tail(const fs::path& file, size_t bytes = 2000) {
@@ -127,9 +125,8 @@ struct IdleOutcome {
 class LevelValidationTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = fs::temp_directory_path() / ("lanefall_levels_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    scratch_ = std::make_unique<testing_support::ScratchFolder>("levels");
+    dir_ = scratch_->path();
     std::vector<std::function<void()>> jobs;
     for (const char* profile : {"player", "frugal"}) {
       for (const int seed : kSeeds) {
@@ -145,16 +142,16 @@ class LevelValidationTest : public ::testing::Test {
     }
     RunInParallel(jobs);
   }
-  static void TearDownTestSuite() { fs::remove_all(dir_); }
+  static void TearDownTestSuite() { scratch_.reset(); }
 
   static Campaign Play(const std::string& profile, int seed) {
     const std::string name = profile + std::to_string(seed);
     const fs::path report = dir_ / (name + ".json");
     Campaign campaign;
     const GameRun run =
-        Game("--seed " + std::to_string(seed) + " --bot " + profile + " --bot-attempts " +
-                 std::to_string(kMaxAttempts) + " --bot-until " + std::to_string(kLevels) +
-                 " --levels 200 --report " + Quoted(report) + " --save-dir " + Quoted(dir_ / name),
+        Game({"--seed", std::to_string(seed), "--bot", profile, "--bot-attempts",
+              std::to_string(kMaxAttempts), "--bot-until", std::to_string(kLevels), "--levels",
+              "200", "--report", report.string(), "--save-dir", (dir_ / name).string()},
              dir_ / (name + ".log"));
     campaign.status = run.status;
     campaign.log = Tail(dir_ / (name + ".log"));
@@ -188,17 +185,19 @@ class LevelValidationTest : public ::testing::Test {
           << "\nset gm.UpgradeRight " << upgrades[2] << "\nset gm.UpgradeHero " << upgrades[3]
           << "\nquit\n";
     std::ofstream(dir / "setup.txt") << setup.str();
-    const std::string save = " --save-dir " + Quoted(dir / "save");
+    const std::string save = (dir / "save").string();
     IdleOutcome outcome;
     outcome.level = level;
-    const GameRun first = Game("--script " + Quoted(dir / "setup.txt") + save, dir / "setup.log");
+    const GameRun first =
+        Game({"--script", (dir / "setup.txt").string(), "--save-dir", save}, dir / "setup.log");
     if (first.status != 0) {
       outcome.problem = "the setup failed: " + first.out + Tail(dir / "setup.log");
       return outcome;
     }
     const fs::path report = dir / "report.json";
     const GameRun run =
-        Game("--bot idle --levels 1 --report " + Quoted(report) + save, dir / "idle.log");
+        Game({"--bot", "idle", "--levels", "1", "--report", report.string(), "--save-dir", save},
+             dir / "idle.log");
     std::ifstream in(report);
     const Json parsed = Json::parse(in, nullptr, false);
     if (run.status != 0 || !parsed.is_object() || parsed["levels"].size() != 1) {
@@ -237,11 +236,13 @@ class LevelValidationTest : public ::testing::Test {
     return campaigns_[profile][seed];
   }
 
+  static std::unique_ptr<testing_support::ScratchFolder> scratch_;
   static fs::path dir_;
   static std::map<std::string, std::map<int, Campaign>> campaigns_;
   static std::vector<IdleOutcome> idle_;
 };
 
+std::unique_ptr<testing_support::ScratchFolder> LevelValidationTest::scratch_;
 fs::path LevelValidationTest::dir_;
 std::map<std::string, std::map<int, Campaign>> LevelValidationTest::campaigns_;
 std::vector<IdleOutcome> LevelValidationTest::idle_;

@@ -17,12 +17,10 @@
 // held back in its quarantine, shadow memory, allocation stacks), so there leaks are left to
 // LeakSanitizer and growth to the plain build.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -30,11 +28,14 @@
 
 #include "engine/core/Sanitizers.h"
 #include "game/core/Const.h"
+#include "support/GameProcess.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
+using testing_support::GameProcess;
 
 constexpr bool kUnderAddressSanitizer = LANEFALL_ADDRESS_SANITIZER;
 
@@ -42,21 +43,17 @@ constexpr int kAttempts = kUnderAddressSanitizer ? 100 : 300;
 constexpr int kSettledAttempt = 100;  // memory is compared from here (1-based) to the end
 constexpr double kAllowedGrowth = 0.02;
 // A hung game ends the test instead of CI; the sanitizer build on a small machine is slow.
-constexpr const char* kProcessTimeout = "1500";
-
-std::string Quoted(const fs::path& path) {
-  return "'" + path.string() + "'";
-}
+constexpr std::chrono::seconds kProcessTimeout{1500};
 
 // Runs the bot for `attempts`, standard error into `log`; the exit status, -1 when the game
 // did not end by itself.
 int PlayBot(int attempts, const fs::path& dir, const fs::path& report, const fs::path& log) {
-  const std::string command =
-      std::string("SDL_AUDIODRIVER=dummy timeout ") + kProcessTimeout + " '" + LANEFALL_BINARY +
-      "' --headless --autoplay --levels " + std::to_string(attempts) + " --report " +
-      Quoted(report) + " --save-dir " + Quoted(dir / "save") + " >/dev/null 2>" + Quoted(log);
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  GameProcess::Launch bot;
+  bot.arguments = {"--headless", "--autoplay",    "--levels",   std::to_string(attempts),
+                   "--report",   report.string(), "--save-dir", (dir / "save").string()};
+  bot.log = log;
+  const GameProcess::Exit exit = GameProcess::Run(bot, kProcessTimeout).exit;
+  return exit.exited ? exit.status : -1;
 }
 
 std::string Tail(const fs::path& file, size_t bytes = 4000) {
@@ -67,14 +64,7 @@ std::string Tail(const fs::path& file, size_t bytes = 4000) {
 
 class SoakTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("lanefall_soak_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path dir_;
+  testing_support::ScratchFolder dir_{"soak"};
 };
 
 TEST_F(SoakTest, AllAttemptsEndCleanlyAndMemoryHolds) {

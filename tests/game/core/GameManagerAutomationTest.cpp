@@ -2,6 +2,7 @@
 
 #include "CoreFixture.h"
 #include "engine/automation/Automation.h"
+#include "game/core/GameAutomation.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameManagerAutomation.h"
 
@@ -16,6 +17,7 @@ class GameManagerAutomationTest : public core_test::CoreFixture {
  protected:
   void SetUp() override {
     CoreFixture::SetUp();
+    game::GameAutomation::Register(engine::Automation::Get());
     gm = scene().CreateObject("GameManager")->AddComponent<GameManager>();
   }
   GameManager* gm = nullptr;

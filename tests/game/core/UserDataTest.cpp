@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "CoreFixture.h"
 #include "game/core/UserData.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -55,6 +57,58 @@ TEST_F(UserDataTest, AnEmptyTextIsAFirstStartToo) {
 TEST_F(UserDataTest, StoredTextIsCompactInDeclarationOrderWithEmptyArrays) {
   UserData().Save();
   EXPECT_EQ(Prefs::Get().FindString("_data"), kDefaultText);
+}
+
+std::string FileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A save the game wrote (tests/game/core/assets/Saves/Record: every member away from its
+// default, a name with quotes and letters beyond ASCII) loads whole, and saving it again writes
+// the very same text, byte for byte.
+TEST_F(UserDataTest, ASaveWrittenByTheGameLoadsWholeAndIsWrittenBackByteForByte) {
+  const std::filesystem::path sample = LANEFALL_TESTS_DIR "/game/core/assets/Saves/Record";
+  const std::string stored = FileText(sample / "record.txt");
+  testing_support::ScratchFolder dir("record");
+  std::filesystem::copy_file(sample / "save.db", dir / "save.db");
+  ASSERT_TRUE(Prefs::Get().Open(dir.path()));
+  ASSERT_EQ(Prefs::Get().FindString("_data"), stored);
+
+  const UserData data = UserData::Load();
+  EXPECT_FALSE(data.sound || data.BGM || data.tutorial || data.firstOpen);
+  EXPECT_TRUE(data.vibrate && data.tutorialUpgrade && data.tutorialUpgradeHero);
+  EXPECT_EQ(data.skinUsed, 2);
+  EXPECT_EQ(data.level, 37);
+  EXPECT_EQ(data.money, 123456);
+  EXPECT_EQ(data.upgradeLeft, 4);
+  EXPECT_EQ(data.upgradeMid, 11);
+  EXPECT_EQ(data.upgradeRight, 2);
+  EXPECT_EQ(data.upgradeHero, 7);
+  EXPECT_EQ(data.playerName, "Zoë \"Z\" 名前");
+  EXPECT_EQ(data.playerLevel, 9);
+  EXPECT_EQ(data.playerExp, 4321);
+  ASSERT_TRUE(data.saveStar && data.skinUnlock);
+  EXPECT_TRUE(data.saveStar->empty() && data.skinUnlock->empty());
+
+  Prefs::Get().SetString("_data", "");
+  ASSERT_TRUE(data.Save());
+  EXPECT_EQ(Prefs::Get().FindString("_data"), stored);
+  EXPECT_FALSE(Prefs::Get().HasKey("_data.corrupt"));
+  Prefs::Get().Close();  // before the folder goes
+}
+
+TEST_F(UserDataTest, TheReservedArraysAreWrittenBackAsTheyWereRead) {
+  const std::string empty = R"("saveStar":[],"skinUnlock":[])";
+  std::string text = kDefaultText;
+  text.replace(text.find(empty), empty.size(),
+               R"("saveStar":[0,3,-1,2147483647],"skinUnlock":[true,false,true])");
+  Prefs::Get().SetString("_data", text);
+  const UserData data = UserData::Load();
+  ASSERT_TRUE(data.saveStar && data.skinUnlock);
+  EXPECT_EQ(*data.saveStar, (std::vector<int32_t>{0, 3, -1, 2147483647}));
+  EXPECT_EQ(*data.skinUnlock, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(data.ToJsonText(), text);
 }
 
 TEST_F(UserDataTest, SaveAndLoadKeepEveryMember) {

@@ -18,6 +18,7 @@
 #include "engine/resources/ResourceStore.h"
 #include "game/core/Const.h"
 #include "game/presentation/AudioManager.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -34,10 +35,7 @@ class AudioManagerTest : public presentation_test::PresentationFixture {
     MakeServices();
     audio = scene().CreateObject("AudioManager")->AddComponent<AudioManager>();
   }
-  void TearDown() override {
-    if (!scratch.empty()) fs::remove_all(scratch);
-    PresentationFixture::TearDown();
-  }
+  void TearDown() override { PresentationFixture::TearDown(); }
 
   // Runs the preload as the start-up sequence does, to its end.
   void Preload() {
@@ -51,7 +49,6 @@ class AudioManagerTest : public presentation_test::PresentationFixture {
 
   // An assets folder holding only the named clips of the game.
   void UseAssetsWith(const std::vector<std::string>& files) {
-    scratch = fs::temp_directory_path() / ("lanefall_audio_" + std::to_string(::getpid()));
     fs::create_directories(scratch / "Audio" / "SFX");
     for (const std::string& file : files) {
       fs::copy_file(fs::path(LANEFALL_ASSETS_DIR) / "Audio" / "SFX" / file,
@@ -61,7 +58,7 @@ class AudioManagerTest : public presentation_test::PresentationFixture {
   }
 
   AudioManager* audio = nullptr;
-  fs::path scratch;
+  testing_support::ScratchFolder scratch{"audio"};
 };
 
 TEST(AudioManagerNames, EffectNamesFollowTheEnumerationAndStopAtTheHero) {

@@ -9,6 +9,7 @@
 #include "game/presentation/HealthTicker.h"
 #include "game/presentation/HitFeedback.h"
 #include "game/presentation/Rubble.h"
+#include "game/presentation/UnitLook.h"
 
 namespace battle_test {
 namespace {
@@ -127,6 +128,12 @@ TEST_F(FallDebrisTest, TheLookChangesNoOutcome) {
     tower->health = 50.0f;
     Character* unit = Place<Character>("Prefabs/Test/Unit", {0.0f, 0.0f, -1.0f});
     unit->canMultiply = true;
+    if (look) {
+      auto* figure = unit->object().AddComponent<game::UnitLook>();
+      figure->model = engine::CreateObject("Model", &unit->object());
+      figure->spread = 0.12f;
+      figure->OnEnable();
+    }
     unit->ActiveCharacter(*unit, 0);
     Frames(1);
     MoveTo(*unit, {0.0f, 0.0f, 0.0f});

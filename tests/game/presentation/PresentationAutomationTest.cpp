@@ -3,6 +3,7 @@
 #include "PresentationFixture.h"
 #include "engine/automation/Automation.h"
 #include "engine/render/Camera.h"
+#include "game/core/GameAutomation.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/PanAndZoom.h"
 #include "game/presentation/ParticleManager.h"
@@ -19,6 +20,7 @@ class PresentationAutomationTest : public presentation_test::PresentationFixture
  protected:
   void SetUp() override {
     PresentationFixture::SetUp();
+    game::GameAutomation::Register(Automation::Get());
     MakeServices();
     gm->baseFOV = 50.0f;
     ui->currState = game::UISTATE::PREPSCREEN;

@@ -1,7 +1,6 @@
 // The committed sound clips are exactly what the synthesiser produces, and they are safe to play:
 // silent ends, no clipping, a seamless music loop.
 #include <gtest/gtest.h>
-#include <stdlib.h>  // mkdtemp
 
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "../../../tools/SoundSynth.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -97,9 +97,8 @@ TEST_F(SoundGeneratorTest, ProducesExactlyTheClipsTheAudioManagerLoads) {
 }
 
 TEST_F(SoundGeneratorTest, RegeneratedFilesMatchTheCommittedAssetsByteForByte) {
-  std::string pattern = (fs::temp_directory_path() / "lanefall_sounds_XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path outDir = fs::path(pattern) / "SFX";
+  const testing_support::ScratchFolder scratch("sounds");
+  const fs::path outDir = scratch / "SFX";
   std::string error;
   ASSERT_TRUE(tools::WriteSoundFiles(*sounds_, outDir, &error)) << error;
 
@@ -110,18 +109,15 @@ TEST_F(SoundGeneratorTest, RegeneratedFilesMatchTheCommittedAssetsByteForByte) {
     EXPECT_TRUE(ReadFile(committed / name) == written)
         << name << " is out of date: run gen_sounds assets/Audio/SFX and commit the result";
   }
-  fs::remove_all(pattern);
 }
 
 TEST_F(SoundGeneratorTest, WritingIntoAnUncreatableFolderFailsWithAMessage) {
-  std::string pattern = (fs::temp_directory_path() / "lanefall_sounds_XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path blocker = fs::path(pattern) / "file";
+  const testing_support::ScratchFolder scratch("sounds");
+  const fs::path blocker = scratch / "file";
   std::ofstream(blocker) << "not a folder";
   std::string error;
   EXPECT_FALSE(tools::WriteSoundFiles(*sounds_, blocker / "SFX", &error));
   EXPECT_NE(error.find("SFX"), std::string::npos) << error;
-  fs::remove_all(pattern);
 }
 
 TEST_F(SoundGeneratorTest, EffectsAreShortStartAndEndSilentAndNeverClip) {

@@ -17,14 +17,15 @@
 #include <vector>
 
 #include "game/core/UserData.h"
-#include "game/robustness/GameProcess.h"
 #include "game/robustness/SaveFile.h"
+#include "support/GameProcess.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using robustness::GameProcess;
 using robustness::SaveFile;
+using testing_support::GameProcess;
 using Json = nlohmann::ordered_json;
 
 constexpr int32_t kSavedMoney = 777;
@@ -41,19 +42,6 @@ std::string ReadFile(const fs::path& file) {
 
 class CorruptSaveTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    dir_ =
-        fs::temp_directory_path() / ("lanefall_corrupt_" + name + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   GameProcess::Result Play(const std::string& script) {
     GameProcess::Result run = GameProcess::Run(dir_, save(), script);
     EXPECT_TRUE(run.exit.exited && run.exit.status == 0)
@@ -78,7 +66,7 @@ class CorruptSaveTest : public ::testing::Test {
   fs::path save() const { return dir_ / "save"; }
   fs::path saveFile() const { return save() / "save.db"; }
 
-  fs::path dir_;
+  testing_support::ScratchFolder dir_{"corrupt"};
   std::string log_;
 };
 

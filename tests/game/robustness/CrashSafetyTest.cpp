@@ -24,16 +24,17 @@
 #include <vector>
 
 #include "game/core/UserData.h"
-#include "game/robustness/GameProcess.h"
 #include "game/robustness/SaveFile.h"
 #include "game/ui/UILevelUp.h"
 #include "game/ui/UIMenu.h"
+#include "support/GameProcess.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using robustness::GameProcess;
 using robustness::SaveFile;
+using testing_support::GameProcess;
 using Json = nlohmann::ordered_json;
 using std::chrono::milliseconds;
 
@@ -193,8 +194,7 @@ int GamesSideBySide() {
 }
 
 TEST(CrashSafetyTest, EveryKillLeavesAWholeRecordWithTheLatestOrThePreviousSave) {
-  const fs::path root =
-      fs::temp_directory_path() / ("lanefall_crash_" + std::to_string(::getpid()));
+  const testing_support::ScratchFolder root("crash");
   const int games = GamesSideBySide();
   std::mutex lock;
   std::vector<std::string> faults;
@@ -210,7 +210,6 @@ TEST(CrashSafetyTest, EveryKillLeavesAWholeRecordWithTheLatestOrThePreviousSave)
     });
   }
   for (std::thread& thread : threads) thread.join();
-  fs::remove_all(root);
 
   for (size_t i = 0; i < std::min(faults.size(), kReportedFailures); ++i)
     ADD_FAILURE() << faults[i];
@@ -434,8 +433,7 @@ class InterruptedPlayer {
 };
 
 TEST(CrashSafetyTest, AKillDuringAnActionLeavesTheRecordBeforeOrAfterIt) {
-  const fs::path root =
-      fs::temp_directory_path() / ("lanefall_actions_" + std::to_string(::getpid()));
+  const testing_support::ScratchFolder root("actions");
   const int games = GamesSideBySide();
   std::mutex lock;
   std::vector<std::string> faults;
@@ -455,7 +453,6 @@ TEST(CrashSafetyTest, AKillDuringAnActionLeavesTheRecordBeforeOrAfterIt) {
     });
   }
   for (std::thread& thread : threads) thread.join();
-  fs::remove_all(root);
 
   for (size_t i = 0; i < std::min(faults.size(), kReportedFailures); ++i)
     ADD_FAILURE() << faults[i];

@@ -20,16 +20,17 @@
 #include "game/battle/Base.h"
 #include "game/battle/LevelController.h"
 #include "game/core/UserData.h"
-#include "game/robustness/GameProcess.h"
 #include "game/robustness/SaveFile.h"
 #include "game/ui/ScreenFixture.h"
 #include "game/ui/UIInputName.h"
+#include "support/GameProcess.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::ui::Utf8;
-using robustness::GameProcess;
+using testing_support::GameProcess;
 using Json = nlohmann::ordered_json;
 
 std::string Repeat(const std::string& text, size_t times) {
@@ -173,16 +174,6 @@ TEST_F(NameEntryTest, EveryStageShowsTheNameOnTheBaseAsLetters) {
 
 class StoredNameTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = info->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    dir_ = fs::temp_directory_path() / ("lanefall_name_" + name + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // The gm sections of the run's states; every line must be JSON.
   std::vector<Json> Play(const std::string& script) {
     const GameProcess::Result run = GameProcess::Run(dir_, dir_ / "save", script);
@@ -198,7 +189,7 @@ class StoredNameTest : public ::testing::Test {
     return gm;
   }
 
-  fs::path dir_;
+  testing_support::ScratchFolder dir_{"name"};
 };
 
 // The entry's character limit, read from its template.

@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "game/robustness/GameProcess.h"
+#include "support/GameProcess.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using robustness::GameProcess;
+using testing_support::GameProcess;
 using Json = nlohmann::ordered_json;
 
 // The words in backticks of a piece of table text.
@@ -54,12 +55,9 @@ std::map<std::string, std::vector<std::string>> StateTable() {
 }
 
 TEST(ReadmeStateTest, TheAutomationTableListsWhatStateReports) {
-  const fs::path dir =
-      fs::temp_directory_path() / ("lanefall_readme_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const testing_support::ScratchFolder dir("readme");
   // A state in play, where every section has its fields.
-  const GameProcess::Result run = GameProcess::Run(dir, dir / "save",
+  const GameProcess::Result run = GameProcess::Run(dir.path(), dir / "save",
                                                    "wait 5\n"
                                                    "tap InputName.inputField\n"
                                                    "type Ann\n"
@@ -71,7 +69,6 @@ TEST(ReadmeStateTest, TheAutomationTableListsWhatStateReports) {
                                                    "wait 3\n"
                                                    "state\n"
                                                    "quit\n");
-  fs::remove_all(dir);
   ASSERT_EQ(run.lines.size(), 1u) << run.log;
   const Json state = Json::parse(run.lines[0]);
   ASSERT_TRUE(state["battle"].is_object()) << "no level loaded: " << state;

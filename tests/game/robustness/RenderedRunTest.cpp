@@ -8,25 +8,19 @@
 #include <filesystem>
 #include <string>
 
-#include "game/robustness/GameProcess.h"
+#include "support/GameProcess.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using robustness::GameProcess;
+using testing_support::GameProcess;
 
 constexpr uintmax_t kSmallestPicture = 10000;  // bytes: a 540x960 frame with something on it
 
 class RenderedRunTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("lanefall_rendered_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path dir_;
+  testing_support::ScratchFolder dir_{"rendered"};
 };
 
 TEST_F(RenderedRunTest, TheGameDrawsTheMenuAndTheBattleAndExitsCleanly) {

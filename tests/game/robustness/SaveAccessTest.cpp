@@ -12,14 +12,15 @@
 #include <vector>
 
 #include "game/core/UserData.h"
-#include "game/robustness/GameProcess.h"
 #include "game/robustness/SaveFile.h"
+#include "support/GameProcess.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using robustness::GameProcess;
 using robustness::SaveFile;
+using testing_support::GameProcess;
 using Json = nlohmann::ordered_json;
 
 constexpr const char* kNotice = "SaveNotice";
@@ -31,16 +32,10 @@ bool Shows(const Json& state, const char* screen) {
 
 class SaveAccessTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("lanefall_access_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
+  // The folder goes with the fixture; a save made read-only is opened up again first.
   void TearDown() override {
-    fs::permissions(save(), fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
+    std::error_code none;
+    fs::permissions(save(), fs::perms::owner_all, fs::perm_options::add, none);
   }
 
   GameProcess::Result Play(const std::string& script, bool asAPlayer = false) {
@@ -59,7 +54,7 @@ class SaveAccessTest : public ::testing::Test {
   }
 
   fs::path save() const { return dir_ / "save"; }
-  fs::path dir_;
+  testing_support::ScratchFolder dir_{"access"};
 };
 
 TEST_F(SaveAccessTest, AReadOnlyFolderKeepsTheProgressOnScreenAndSaysOnceItCannotBeSaved) {

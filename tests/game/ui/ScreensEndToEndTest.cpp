@@ -1,21 +1,20 @@
 // The screens of the built game, driven headless by scripts as a player would drive them.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/GameProcess.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
+using testing_support::GameProcess;
 
 struct ScriptRun {
   int status = -1;
@@ -45,40 +44,16 @@ bool Shows(const Json& state, const std::string& screen) {
 
 class ScreensEndToEndTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("lanefall_screens_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Runs the game headless on `script`, keeping the save between runs of one test.
   ScriptRun Play(const std::string& script) {
-    const fs::path scriptFile = dir_ / "script.txt";
-    std::ofstream(scriptFile) << script;
-    const fs::path logFile = dir_ / "stderr.txt";
-    const std::string command = std::string("SDL_AUDIODRIVER=dummy '") + LANEFALL_BINARY +
-                                "' --headless --seed 1 --save-dir '" + (dir_ / "save").string() +
-                                "' --script '" + scriptFile.string() + "' 2>'" + logFile.string() +
-                                "'";
+    const GameProcess::Result result = GameProcess::Run(dir_.path(), dir_ / "save", script);
     ScriptRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::string out;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-      Json parsed = Json::parse(line, nullptr, false);
-      EXPECT_FALSE(parsed.is_discarded()) << "not JSON: " << line;
+    run.status = result.exit.exited ? result.exit.status : -1;
+    run.log = result.log;
+    for (const Json& parsed : result.Parsed()) {
+      EXPECT_FALSE(parsed.is_discarded()) << "not JSON in the output";
       run.lines.push_back(parsed);
     }
-    std::ifstream log(logFile);
-    run.log.assign(std::istreambuf_iterator<char>(log), {});
     return run;
   }
 
@@ -105,7 +80,7 @@ class ScreensEndToEndTest : public ::testing::Test {
   // Holding the middle lane wins the first level; its screen comes 5 s after the fall.
   static constexpr const char* kWinFirstLevel = "hold lane1 15\nwait 6\n";
 
-  fs::path dir_;
+  testing_support::ScratchFolder dir_{"screens"};
 };
 
 TEST_F(ScreensEndToEndTest, AFirstStartEndsOnTheNameEntryWithTheMenuStateUnapplied) {

@@ -13,6 +13,7 @@
 #include "VirtualDisplay.h"
 #include "WindowedGame.h"
 #include "game/robustness/SaveFile.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -30,12 +31,7 @@ bool Shows(const Json& state, const std::string& screen) {
 
 class RealWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("lanefall_window_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "save");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { fs::create_directories(dir_ / "save"); }
 
   // Asks for `state` until `done` holds or `seconds` of real time pass; the last state.
   Json WaitFor(WindowedGame& game, const std::function<bool(const Json&)>& done, double seconds) {
@@ -96,7 +92,7 @@ class RealWindowTest : public ::testing::Test {
     return data ? Json::parse(data->text, nullptr, false) : Json();
   }
 
-  fs::path dir_;
+  testing_support::ScratchFolder dir_{"window"};
 };
 
 TEST_F(RealWindowTest, APersonPlaysTheFirstStartToAWonLevelWithMouseAndKeys) {

@@ -10,13 +10,12 @@
 // watches (`state`, `locate`) while the pointer and keys come from the X server.
 #pragma once
 
-#include <sys/types.h>
-
-#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+
+#include "support/GameProcess.h"
 
 namespace window_test {
 
@@ -25,11 +24,9 @@ using Json = nlohmann::ordered_json;
 class WindowedGame {
  public:
   WindowedGame(const std::string& display, const std::filesystem::path& saveDir);
-  ~WindowedGame();
-  WindowedGame(const WindowedGame&) = delete;
-  WindowedGame& operator=(const WindowedGame&) = delete;
+  ~WindowedGame() { Quit(); }  // a game still running is asked to quit, then killed
 
-  bool started() const { return pid_ > 0; }
+  bool started() const { return game_.started(); }
   void Send(const std::string& line);
   // The command's printed line, parsed; none when nothing came within `seconds`.
   std::optional<Json> Ask(const std::string& line, double seconds = 120.0);
@@ -37,13 +34,7 @@ class WindowedGame {
   std::string log() const;
 
  private:
-  std::optional<std::string> ReadLine(std::chrono::steady_clock::time_point deadline);
-
-  pid_t pid_ = -1;
-  int in_ = -1;   // the game's standard input
-  int out_ = -1;  // its standard output
-  std::string pending_;
-  std::filesystem::path logFile_;
+  testing_support::GameProcess game_;  // killed with the test if it never quit
 };
 
 }  // namespace window_test
