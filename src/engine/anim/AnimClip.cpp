@@ -175,8 +175,8 @@ void ApplyAlpha(SceneObject& target, float alpha) {
   for (ui::Graphic* g : target.GetComponents<ui::Graphic>()) g->SetAlpha(alpha);
 }
 
-void ApplyPosition(SceneObject& target, glm::vec3 p) {
-  if (auto* rect = target.GetComponent<ui::RectTransform>()) {
+void ApplyPosition(SceneObject& target, bool laidOut, glm::vec3 p) {
+  if (auto* rect = laidOut ? target.GetComponent<ui::RectTransform>() : nullptr) {
     rect->SetAnchoredPosition(glm::vec2(p));
     glm::vec3 local = target.transform().localPosition();
     local.z = p.z;
@@ -188,20 +188,22 @@ void ApplyPosition(SceneObject& target, glm::vec3 p) {
 
 }  // namespace
 
-void AnimClip::Sample(float time, SceneObject& root, std::vector<Ref<SceneObject>>& targets) const {
+void AnimClip::Sample(float time, SceneObject& root, std::vector<Target>& targets) const {
   targets.resize(tracks.size());
   for (size_t i = 0; i < tracks.size(); ++i) {
     const Track& track = tracks[i];
-    SceneObject* target = track.path.empty() ? &root : targets[i].get();
+    Target& bound = targets[i];
+    SceneObject* target = bound.object.get();
     if (target == nullptr) {
-      target = root.Find(track.path);
+      target = track.path.empty() ? &root : root.Find(track.path);
       if (target == nullptr) continue;
-      targets[i] = target;
+      bound.object = target;
+      bound.laidOut = target->GetComponent<ui::RectTransform>() != nullptr;
     }
     const glm::vec4 v = ValueAt(track, time);
     switch (track.property) {
       case Property::Position:
-        ApplyPosition(*target, glm::vec3(v));
+        ApplyPosition(*target, bound.laidOut, glm::vec3(v));
         break;
       case Property::Rotation:
         target->transform().SetLocalEulerAngles(glm::vec3(v));

@@ -58,10 +58,15 @@ class AnimClip {
   // Reads a clip; null with `error` set when the JSON is not a clip.
   static std::shared_ptr<AnimClip> FromJson(const nlohmann::json& j, const std::string& name,
                                             std::string& error);
+  // The object a track animates, bound by the track's path on first use.
+  struct Target {
+    Ref<SceneObject> object;
+    bool laidOut = false;  // a UI object: positions go to its anchored position
+  };
   // Sets every track's value at `time` on `root` and the objects below it. `targets` holds
-  // one object per track, bound by the track's path on first use: a track looks its object up
-  // by name only while it has none (first sample, or after its object was removed).
-  void Sample(float time, SceneObject& root, std::vector<Ref<SceneObject>>& targets) const;
+  // one target per track: a track looks its object up by name only while it has none (first
+  // sample, or after its object was removed).
+  void Sample(float time, SceneObject& root, std::vector<Target>& targets) const;
 
   static glm::vec4 ValueAt(const Track& track, float time);
 };

@@ -4,6 +4,7 @@
 
 #include "engine/anim/AnimationEvents.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Prefetch.h"
 #include "engine/log/Log.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/scene/Ref.h"
@@ -20,6 +21,7 @@ LANEFALL_COMPONENT(Animator, r.Field("clips", &Animator::clips)
 namespace {
 
 constexpr int kAnimateOrder = 60;  // after the tweens (50)
+constexpr int kAnimatorLines = 5;  // the component's base and fields up to its bound targets
 
 // The animators to advance, in the order they were created. A removal during the animate
 // phase (an event that destroys at once) leaves a hole, closed up before the next phase; an
@@ -131,6 +133,15 @@ void Animator::AdvanceAll() {
   // slots read as null until the holes are closed).
   const size_t count = items.size();
   for (size_t i = 0; i < count; ++i) {
+    // Thousands of units' animators and models lie scattered in memory: load them ahead.
+    if (i + kPrefetchAhead < count && items[i + kPrefetchAhead] != nullptr) {
+      PrefetchObject(items[i + kPrefetchAhead], kAnimatorLines);
+    }
+    if (i + kPrefetchAhead / 2 < count && items[i + kPrefetchAhead / 2] != nullptr) {
+      const Animator* soon = items[i + kPrefetchAhead / 2];
+      PrefetchObject(&soon->object());
+      Prefetch(soon->targets_.data());
+    }
     Animator* animator = items[i];
     if (animator == nullptr || !animator->IsActiveAndEnabled()) continue;
     animator->Advance(animator->unscaledTime ? unscaled : scaled);

@@ -63,7 +63,7 @@ class Animator : public Component {
 
   std::string state_;
   const AnimClip* clip_ = nullptr;
-  std::vector<Ref<SceneObject>> targets_;  // the current clip's tracks' objects, bound once
+  std::vector<AnimClip::Target> targets_;  // the current clip's tracks' objects, bound once
   float time_ = 0.0f;
   bool fresh_ = false;        // played since the last advance: show the first pose only
   unsigned playId_ = 0;       // bumped by Play: events of an older state stop firing

@@ -7,7 +7,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
@@ -76,7 +75,6 @@ LANEFALL_COMPONENT(ParticleSystem, r.Field("duration", &ParticleSystem::duration
 
 namespace {
 
-constexpr const char* kHolderName = "Particles";
 constexpr int kAnimateOrder = 70;      // after the tweens (50) and the animators (60)
 constexpr int kMaxCyclesPerStep = 64;  // a very short looping cycle catches up this far at most
 
@@ -128,13 +126,13 @@ void ParticleSystem::Begin() {
 void ParticleSystem::Stop(bool clear) {
   playing_ = false;
   if (clear) particles_.clear();
-  SyncRenderers();
+  SyncBatch(CameraFacing());
 }
 
 void ParticleSystem::Emit(int count) {
   for (int i = 0; i < count; ++i) Spawn();
-  SyncRenderers();
   if (IsActiveAndEnabled()) Join();
+  SyncBatch(CameraFacing());
 }
 
 void ParticleSystem::OnEnable() {
@@ -144,6 +142,7 @@ void ParticleSystem::OnEnable() {
 
 void ParticleSystem::OnDisable() {
   Leave();
+  batch_.Hide();
 }
 
 void ParticleSystem::Join() {
@@ -170,17 +169,27 @@ ParticleSystem::~ParticleSystem() {
 
 void ParticleSystem::AdvanceAll() {
   const float dt = Time::deltaTime();
+  const glm::mat3 facing = CameraFacing();
   // By index: a system that falls asleep leaves its place to the last one, not yet advanced.
   std::vector<ParticleSystem*>& systems = Registry();
   for (size_t i = 0; i < systems.size();) {
     ParticleSystem* system = systems[i];
-    system->Simulate(dt);
+    system->Advance(dt, facing);
     if (i < systems.size() && systems[i] == system) ++i;
   }
 }
 
 void ParticleSystem::Simulate(float dt) {
-  Step(dt);
+  Advance(dt, CameraFacing());
+}
+
+void ParticleSystem::Advance(float dt, const glm::mat3& facing) {
+  // The particles alive before the step are moved and placed in one pass (they are many, and
+  // each pass over them is a trip to memory); those emitted after it are placed after.
+  const CopyFrame frame = FrameOfCopies(facing);
+  batch_.instances.resize(particles_.size());
+  Step(dt, frame);
+  const size_t stepped = particles_.size();
   if (playing_) {
     time_ += dt;
     const float emissionTime = time_ - startDelay;
@@ -191,13 +200,17 @@ void ParticleSystem::Simulate(float dt) {
       if (!loop && emissionTime >= duration) playing_ = false;
     }
   }
-  SyncRenderers();
+  // New world-space particles bring the scale they were emitted at.
+  PlaceCopies(particles_.size() > stepped ? FrameOfCopies(facing) : frame, stepped);
   // Done and drawn as done: nothing changes until the next Play or Emit, which wake it.
   if (!playing_ && particles_.empty()) Leave();
 }
 
-void ParticleSystem::Step(float dt) {
-  if (dt <= 0.0f) return;
+void ParticleSystem::Step(float dt, const CopyFrame& frame) {
+  if (dt <= 0.0f) {
+    for (size_t i = 0; i < particles_.size(); ++i) Place(frame, i);
+    return;
+  }
   const float keep = std::max(0.0f, 1.0f - drag * dt);
   for (size_t i = 0; i < particles_.size();) {
     Particle& p = particles_[i];
@@ -210,6 +223,7 @@ void ParticleSystem::Step(float dt) {
     p.velocity.y -= gravity * dt;
     p.velocity *= keep;
     p.position += p.velocity * dt;
+    Place(frame, i);
     ++i;
   }
 }
@@ -268,6 +282,7 @@ void ParticleSystem::Spawn() {
   if (space == ParticleSpace::World) {
     const glm::quat rotation = transform().rotation();
     p.position = transform().position() + rotation * offset;
+    emitScale_ = transform().lossyScale();
     p.velocity = rotation * direction * speed + startVelocity;
   } else {
     p.position = offset;
@@ -352,59 +367,49 @@ float ParticleSystem::EvaluateCurve(const std::vector<float>& keys, float t) {
   return EvaluateKeys(keys, t, 1.0f);
 }
 
-void ParticleSystem::EnsureHolder() {
-  if (holder_) return;
-  renderers_.clear();  // they went with the old holder
-  SceneObject* holder = Scene::Current().CreateObject(kHolderName, &object());
-  holder->SetLayer(object().layer());
-  holder_ = holder;
-  holderShown_ = true;
+glm::mat3 ParticleSystem::CameraFacing() {
+  // The plane's up (its face) turns towards the viewer.
+  const Camera* camera = Camera::main();
+  if (camera == nullptr) return glm::mat3(1.0f);
+  return glm::mat3_cast(camera->transform().rotation() *
+                        glm::angleAxis(glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f)));
 }
 
-void ParticleSystem::SyncRenderers() {
-  if (particles_.empty() && !holder_) return;
-  EnsureHolder();
-  SceneObject& holder = *holder_;
-  const bool show = !particles_.empty();
-  if (show != holderShown_) {
-    holder.SetActive(show);
-    holderShown_ = show;
-  }
-  if (!show) return;
+ParticleSystem::CopyFrame ParticleSystem::FrameOfCopies(const glm::mat3& facing) const {
+  const glm::vec3 scale =
+      aspect * (space == ParticleSpace::World ? emitScale_ : transform().lossyScale());
+  return {billboard ? facing : glm::mat3(1.0f), scale};
+}
 
-  // Face the camera: the plane's up (its face) turns towards the viewer.
-  const Camera* camera = billboard ? Camera::main() : nullptr;
-  const glm::quat facing =
-      camera != nullptr ? camera->transform().rotation() *
-                              glm::angleAxis(glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f))
-                        : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-  holder.transform().SetRotation(facing);
+void ParticleSystem::Place(const CopyFrame& frame, size_t i) {
+  const Particle& p = particles_[i];
+  glm::vec3 size = frame.scale * CurrentSize(p);
+  if (flutter != 0.0f) {
+    size.x *= std::abs(std::cos(p.phase + glm::two_pi<float>() * flutter * p.age));
+  }
+  ShapeBatch::Instance& copy = batch_.instances[i];
+  const glm::mat3& axes = frame.axes;
+  copy.model = glm::mat4(glm::vec4(axes[0] * size.x, 0.0f), glm::vec4(axes[1] * size.y, 0.0f),
+                         glm::vec4(axes[2] * size.z, 0.0f), glm::vec4(WorldPosition(p), 1.0f));
+  copy.color = CurrentColor(p);
+}
 
-  while (renderers_.size() < particles_.size()) {
-    MeshRenderer* r = holder.AddComponent<MeshRenderer>();
-    r->mesh = mesh;
-    r->lit = lit;
-    renderers_.push_back(r);
+void ParticleSystem::PlaceCopies(const CopyFrame& frame, size_t first) {
+  // Only a system in the animate phase's list is on (or about to sleep, with nothing left).
+  if (particles_.empty() || !registered_) {
+    batch_.instances.clear();
+    batch_.Hide();
+    return;
   }
-  for (size_t i = 0; i < renderers_.size(); ++i) {
-    MeshRenderer* r = renderers_[i].get();
-    if (r == nullptr) continue;
-    if (i >= particles_.size()) {
-      r->alpha = 0.0f;  // not drawn
-      continue;
-    }
-    const Particle& p = particles_[i];
-    glm::vec3 size = aspect * CurrentSize(p);
-    if (flutter != 0.0f) {
-      size.x *= std::abs(std::cos(p.phase + glm::two_pi<float>() * flutter * p.age));
-    }
-    r->mesh = mesh;
-    r->lit = lit;
-    r->alpha = 1.0f;
-    r->color = CurrentColor(p);
-    r->size = size;
-    r->offset = holder.transform().InverseTransformPoint(WorldPosition(p));
-  }
+  batch_.mesh = mesh;
+  batch_.lit = lit;
+  batch_.instances.resize(particles_.size());
+  for (size_t i = first; i < particles_.size(); ++i) Place(frame, i);
+  batch_.Show();
+}
+
+void ParticleSystem::SyncBatch(const glm::mat3& facing) {
+  PlaceCopies(FrameOfCopies(facing), 0);
 }
 
 }  // namespace engine

@@ -12,12 +12,14 @@
 // own generator (seeded from `seed`, or from the order in which systems start when it is 0), so
 // effects never disturb the game's random numbers and a replay looks the same.
 //
-// Drawing: the particles are the mesh renderers of one child object, "Particles", that the
-// system makes when it first emits: each particle is one renderer whose offset and size place
-// it, so they draw in the renderer's instanced batches (one call per shape however many
-// particles and colours). With `billboard` that child turns to face the main camera each
-// frame, so flat shapes (mesh "plane") face the player; unlit spheres read as round dots from
-// every side. A finished system (not looping, nothing left alive) switches the child off.
+// Drawing: the particles are the copies of one shape batch (ShapeBatch): each frame every
+// particle's position, size and colour become one copy's matrix and colour, so they draw in the
+// renderer's instanced groups (one call per shape however many particles and colours), with no
+// scene object or component per particle. With `billboard` the copies turn to face the main
+// camera, so flat shapes (mesh "plane") face the player; unlit spheres read as round dots from
+// every side. The copies scale with the system's object (world-space ones as it was when they
+// were emitted, as they stay where they were emitted). A system switched off, or with nothing
+// alive, shows nothing.
 //
 // Content fields (seconds, world units, degrees):
 //   "duration", "loop", "playOnAwake", "startDelay", "maxParticles", "seed"
@@ -46,12 +48,11 @@
 
 #include "engine/render/Color.h"
 #include "engine/render/ProceduralMeshes.h"
+#include "engine/render/ShapeBatch.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
 namespace engine {
-
-class MeshRenderer;
 
 enum class ParticleShape : uint8_t { Point, Sphere, Hemisphere, Cone };
 enum class ParticleSpace : uint8_t { World, Local };
@@ -131,8 +132,8 @@ class ParticleSystem : public Component {
   static Color EvaluateColor(const std::vector<Color>& keys, float t);
   static float EvaluateCurve(const std::vector<float>& keys, float t);
 
-  // The object holding the particles' renderers (null before the first emission).
-  SceneObject* particleHolder() const { return holder_.get(); }
+  // What is drawn: one copy per live particle, shown while there is any and the system is on.
+  const ShapeBatch& batch() const { return batch_; }
 
   void OnCreate() override;
   void OnEnable() override;
@@ -150,19 +151,27 @@ class ParticleSystem : public Component {
   void EmitDue(float from, float to);  // bursts and rate over (from, to] of the emission time
   void EmitBurstsInCycle(float from, float to);
   void Spawn();
-  void Step(float dt);
-  void SyncRenderers();
-  void EnsureHolder();
-  void Join();   // into the list the animate phase advances
-  void Leave();  // out of it: switched off, gone, or asleep with nothing to show
+  // How this frame's copies are turned and scaled.
+  struct CopyFrame {
+    glm::mat3 axes{1.0f};
+    glm::vec3 scale{1.0f};
+  };
+  void Advance(float dt, const glm::mat3& facing);
+  void Step(float dt, const CopyFrame& frame);  // ages, moves and places the live particles
+  CopyFrame FrameOfCopies(const glm::mat3& facing) const;
+  void Place(const CopyFrame& frame, size_t i);            // particle i's copy
+  void PlaceCopies(const CopyFrame& frame, size_t first);  // from `first` on; shown or hidden
+  void SyncBatch(const glm::mat3& facing);                 // every copy again
+  static glm::mat3 CameraFacing();  // the axes of a billboard this frame (identity: none)
+  void Join();                      // into the list the animate phase advances
+  void Leave();                     // out of it: switched off, gone, or asleep with nothing to show
   glm::vec3 RandomDirection();
   float RandomRange(glm::vec2 range);
   float NextFloat();  // 0..1
 
   std::vector<Particle> particles_;
-  std::vector<Ref<MeshRenderer>> renderers_;
-  Ref<SceneObject> holder_;
-  bool holderShown_ = false;
+  ShapeBatch batch_;
+  glm::vec3 emitScale_{1.0f};  // the object's scale at the last world-space emission
   bool registered_ = false;
   size_t registrySlot_ = 0;  // place in the list the animate phase walks
   bool playing_ = false;

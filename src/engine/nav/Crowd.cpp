@@ -387,10 +387,14 @@ int Crowd::GatherNeighbours(uint32_t self) {
   return count;
 }
 
+// Steering, moving and the overlap pass visit the agents in the neighbour grid's order (every
+// live agent, by cell): neighbours in the same cells come one after another, so what they read
+// (candidates, the walkable grid around them) is still in the cache. Each agent's result
+// depends only on the frame's copies, never on an agent handled before it, so the order
+// changes nothing but the speed.
 void Crowd::Steer(float /*dt*/) {
-  for (uint32_t self = 0; self < flags_.size(); ++self) {
+  for (const uint32_t self : sortedAgents_) {
     const uint8_t flags = flags_[self];
-    if (!(flags & kAlive)) continue;
     if (flags & kStopped) {
       desired_[self] = glm::vec2(0.0f);
       neighbourCount_[self] = 0;
@@ -462,8 +466,7 @@ glm::vec2 Crowd::MoveWithinWalls(glm::vec2 from, glm::vec2 delta) const {
 }
 
 void Crowd::Integrate(float dt) {
-  for (uint32_t self = 0; self < flags_.size(); ++self) {
-    if (!(flags_[self] & kAlive)) continue;
+  for (const uint32_t self : sortedAgents_) {
     const CrowdAgentParams& p = params_[self];
     glm::vec2 change = desired_[self] - velocity_[self];
     const float length = glm::length(change);
@@ -484,9 +487,9 @@ void Crowd::Integrate(float dt) {
 }
 
 void Crowd::ResolveOverlaps() {
-  for (uint32_t self = 0; self < flags_.size(); ++self) {
+  for (const uint32_t self : sortedAgents_) {
     correction_[self] = glm::vec2(0.0f);
-    if (!(flags_[self] & kAlive) || (flags_[self] & kStopped)) continue;
+    if (flags_[self] & kStopped) continue;
     const float radius = params_[self].radius;
     const glm::vec2 pos = position_[self];
     glm::vec2 correction(0.0f);
@@ -511,8 +514,7 @@ void Crowd::ResolveOverlaps() {
     if (length > radius) correction *= radius / length;
     correction_[self] = correction;
   }
-  for (uint32_t self = 0; self < flags_.size(); ++self) {
-    if (!(flags_[self] & kAlive)) continue;
+  for (const uint32_t self : sortedAgents_) {
     if (correction_[self] != glm::vec2(0.0f)) {
       position_[self] = MoveWithinWalls(position_[self], correction_[self]);
     }

@@ -17,6 +17,7 @@ RenderRegistry::RenderRegistry() {
 void RenderRegistry::Clear() {
   cameras_.clear();
   meshes_.clear();
+  batches_.clear();
   texts_.clear();
   lights_.clear();
 }

@@ -1,5 +1,5 @@
-// RenderRegistry: the enabled cameras, mesh renderers and world texts, so that drawing a frame
-// walks flat lists instead of the scene tree.
+// RenderRegistry: the enabled cameras, mesh renderers, shape batches and world texts, so that
+// drawing a frame walks flat lists instead of the scene tree.
 //
 // Components add themselves in OnEnable and leave in OnDisable (and when destroyed). A type
 // with many items (mesh renderers: a battle enables and disables thousands a second) keeps its
@@ -13,6 +13,7 @@ namespace engine {
 
 class Camera;
 class MeshRenderer;
+class ShapeBatch;
 class WorldText;
 class DirectionalLight;
 
@@ -60,6 +61,7 @@ class RenderRegistry {
   RenderRegistry();
   std::vector<Camera*> cameras_;
   std::vector<MeshRenderer*> meshes_;
+  std::vector<ShapeBatch*> batches_;
   std::vector<WorldText*> texts_;
   std::vector<DirectionalLight*> lights_;
 };
@@ -71,6 +73,10 @@ inline std::vector<Camera*>& RenderRegistry::List<Camera>() {
 template <>
 inline std::vector<MeshRenderer*>& RenderRegistry::List<MeshRenderer>() {
   return meshes_;
+}
+template <>
+inline std::vector<ShapeBatch*>& RenderRegistry::List<ShapeBatch>() {
+  return batches_;
 }
 template <>
 inline std::vector<WorldText*>& RenderRegistry::List<WorldText>() {

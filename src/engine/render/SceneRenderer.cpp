@@ -12,6 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderRegistry.h"
 #include "engine/render/ShaderSources.h"
+#include "engine/render/ShapeBatch.h"
 
 namespace engine {
 namespace {
@@ -138,16 +139,25 @@ MeshDetail SceneRenderer::DetailFor(const glm::mat4& model, const Camera& camera
 
 // Writes the frame's instances into upload_: the opaque groups back to back (through staging_,
 // to be sorted), then the shadows, then the blended shapes from far to near. A first pass
-// counts, so that each group's place is known before anything is written.
+// counts, so that each group's place is known before anything is written. The shown shape
+// batches' copies come after the mesh renderers, in the same groups.
 void SceneRenderer::Collect(const Camera& camera, int height) {
   const auto& renderers = RenderRegistry::Get().List<MeshRenderer>();
+  const auto& batches = RenderRegistry::Get().List<ShapeBatch>();
   const LightSettings light = CurrentLight();
   const bool shadows = light.shadowStrength > 0.0f;
   const ScreenScale scale = ScaleOf(camera, height);
+  auto detailOf = [&](MeshShape mesh, const glm::mat4& model) {
+    return settings_.detailBySize && HasLowDetail(mesh) &&
+                   IsSmallOnScreen(model, scale, kLowDetailPixels)
+               ? MeshDetail::Low
+               : MeshDetail::Full;
+  };
   // Each shape's matrix and detail are found once, in the counting pass, and kept for the
   // second.
   models_.resize(renderers.size());
   details_.resize(renderers.size());
+  batchDetails_.clear();
   std::array<size_t, kGroupCount> counts{};
   size_t shadowCount = 0;
   for (size_t i = 0; i < renderers.size(); ++i) {
@@ -155,13 +165,16 @@ void SceneRenderer::Collect(const Camera& camera, int height) {
     const float alpha = r->color.a * r->alpha;
     if (alpha <= 0.0f) continue;
     models_[i] = r->ShapeToWorld();
-    const MeshDetail detail = settings_.detailBySize && HasLowDetail(r->mesh) &&
-                                      IsSmallOnScreen(models_[i], scale, kLowDetailPixels)
-                                  ? MeshDetail::Low
-                                  : MeshDetail::Full;
-    details_[i] = detail;
-    if (alpha >= 1.0f) ++counts[GroupOf(r->mesh, detail, r->lit)];
+    details_[i] = detailOf(r->mesh, models_[i]);
+    if (alpha >= 1.0f) ++counts[GroupOf(r->mesh, details_[i], r->lit)];
     if (r->shadow && shadows) ++shadowCount;
+  }
+  for (const ShapeBatch* b : batches) {
+    for (const ShapeBatch::Instance& in : b->instances) {
+      const MeshDetail detail = detailOf(b->mesh, in.model);
+      batchDetails_.push_back(detail);
+      if (in.color.a >= 1.0f) ++counts[GroupOf(b->mesh, detail, b->lit)];
+    }
   }
   size_t total = 0;
   for (int g = 0; g < kGroupCount; ++g) {
@@ -178,23 +191,24 @@ void SceneRenderer::Collect(const Camera& camera, int height) {
   blended_.clear();
 
   std::array<size_t, kGroupCount> cursor = groupStart_;
+  auto place = [&](int group, const Instance& instance) {
+    const float depth = glm::dot(glm::vec3(instance.model[3]) - scale.eye, scale.forward);
+    if (instance.color.a < 1.0f) {
+      blended_.push_back({depth, group, instance});
+      return;
+    }
+    const size_t at = cursor[group]++;
+    staging_[at] = instance;
+    keys_[at] = {depth, static_cast<uint32_t>(at)};
+  };
   size_t shadowCursor = shadowStart_;
   const glm::vec4 shadowColor(glm::vec3(kShadowColor), light.shadowStrength);
   for (size_t i = 0; i < renderers.size(); ++i) {
     const MeshRenderer* r = renderers[i];
     const float alpha = r->color.a * r->alpha;
     if (alpha <= 0.0f) continue;
-    const int group = GroupOf(r->mesh, details_[i], r->lit);
     const glm::mat4& model = models_[i];
-    const Instance instance{model, glm::vec4(glm::vec3(r->color), alpha)};
-    const float depth = glm::dot(glm::vec3(model[3]) - scale.eye, scale.forward);
-    if (alpha < 1.0f) {
-      blended_.push_back({depth, group, instance});
-    } else {
-      const size_t at = cursor[group]++;
-      staging_[at] = instance;
-      keys_[at] = {depth, static_cast<uint32_t>(at)};
-    }
+    place(GroupOf(r->mesh, details_[i], r->lit), {model, glm::vec4(glm::vec3(r->color), alpha)});
     if (r->shadow && shadows) {
       const float footprint =
           std::max(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[2]))) * 1.35f;
@@ -202,6 +216,13 @@ void SceneRenderer::Collect(const Camera& camera, int height) {
       glm::mat4 blob(diameter, 0, 0, 0, 0, 1, 0, 0, 0, 0, diameter, 0, model[3].x,
                      light.groundHeight + 0.003f, model[3].z, 1);
       upload_[shadowCursor++] = {blob, shadowColor};
+    }
+  }
+  size_t copy = 0;
+  for (const ShapeBatch* b : batches) {
+    for (const ShapeBatch::Instance& in : b->instances) {
+      const MeshDetail detail = batchDetails_[copy++];
+      if (in.color.a > 0.0f) place(GroupOf(b->mesh, detail, b->lit), {in.model, in.color});
     }
   }
   PlaceOpaque();

@@ -1,5 +1,5 @@
-// SceneRenderer: the 3D pass — sky, mesh renderers in instanced batches, blob shadows and the
-// blended shapes from back to front.
+// SceneRenderer: the 3D pass — sky, mesh renderers and shape batches (ShapeBatch) in instanced
+// groups, blob shadows and the blended shapes from back to front.
 //
 // Opaque renderers are grouped by shape, detail and lighting; each group is one instanced draw
 // call however many objects and colours it holds. A round shape whose height on the screen is
@@ -92,11 +92,12 @@ class SceneRenderer {
   static MeshDetail DetailOf(int group) {
     return static_cast<MeshDetail>(group / 2 % kMeshDetailCount);
   }
-  std::vector<Instance> upload_;     // the frame's instances as the buffer holds them
-  std::vector<Instance> staging_;    // the opaque ones by group, before sorting
-  std::vector<DepthKey> keys_;       // their distances along the view
-  std::vector<glm::mat4> models_;    // by renderer, found while counting
-  std::vector<MeshDetail> details_;  // by renderer, decided while counting
+  std::vector<Instance> upload_;          // the frame's instances as the buffer holds them
+  std::vector<Instance> staging_;         // the opaque ones by group, before sorting
+  std::vector<DepthKey> keys_;            // their distances along the view
+  std::vector<glm::mat4> models_;         // by renderer, found while counting
+  std::vector<MeshDetail> details_;       // by renderer, decided while counting
+  std::vector<MeshDetail> batchDetails_;  // by shape batch copy, in the batches' order
   std::array<size_t, kGroupCount> groupStart_{}, groupCount_{};
   size_t shadowStart_ = 0, shadowCount_ = 0, blendedStart_ = 0;
   std::vector<Blended> blended_;

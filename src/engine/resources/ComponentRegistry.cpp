@@ -19,8 +19,15 @@ bool ReadColorText(const std::string& text, glm::vec4& out) {
 }
 
 const FieldInfo* ComponentType::FindField(const std::string& field) const {
-  for (const FieldInfo& f : fields) {
-    if (f.name == field) return &f;
+  // Content mostly names the fields in the order they were registered: the search starts
+  // after the last one found, so reading a template's fields costs one compare each.
+  const size_t count = fields.size();
+  for (size_t n = 0; n < count; ++n) {
+    const size_t i = (nextField_ + n) % count;
+    if (fields[i].name == field) {
+      nextField_ = i + 1;
+      return &fields[i];
+    }
   }
   return nullptr;
 }

@@ -291,6 +291,9 @@ struct ComponentType {
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   const FieldInfo* FindField(const std::string& field) const;
+
+ private:
+  mutable size_t nextField_ = 0;  // where the next search starts
 };
 
 template <class C>

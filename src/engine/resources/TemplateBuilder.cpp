@@ -90,27 +90,26 @@ int TemplateBuilder::ReadObject(const Json& j, int parent, Scope scope) {
 
 void TemplateBuilder::ReadObjectKeys(const Json& j, int node, const Scope& scope) {
   SceneObject* object = nodes_[node].object;
-  const std::string at = PathOf(node, scope.root);
   for (const auto& [key, value] : j.items()) {
     if (key == "components" || key == "children") continue;
-    const std::string location = at + "." + key;
+    const auto location = [&] { return PathOf(node, scope.root) + "." + key; };
     if (key == "name") {
-      if (!value.is_string()) ErrorAt(scope, location, "expected a text");
+      if (!value.is_string()) ErrorAt(scope, location(), "expected a text");
     } else if (key == "tag") {
       if (!value.is_string()) {
-        ErrorAt(scope, location, "expected a text");
+        ErrorAt(scope, location(), "expected a text");
       } else if (object) {
         object->SetTag(value.get<std::string>());
       }
     } else if (key == "layer") {
       if (!value.is_number_integer() || value.get<int>() < 0 || value.get<int>() >= kLayerCount) {
-        ErrorAt(scope, location, "expected a whole number from 0 to 31");
+        ErrorAt(scope, location(), "expected a whole number from 0 to 31");
       } else if (object) {
         object->SetLayer(value.get<int>());
       }
     } else if (key == "active" || key == "keepAcrossScenes") {
       if (!value.is_boolean()) {
-        ErrorAt(scope, location, "expected true or false");
+        ErrorAt(scope, location(), "expected true or false");
       } else if (object && key == "active") {
         object->SetActive(value.get<bool>());
       } else if (object) {
@@ -119,21 +118,23 @@ void TemplateBuilder::ReadObjectKeys(const Json& j, int node, const Scope& scope
     } else if (key == "transform") {
       ReadTransform(value, node, scope);
     } else {
-      ErrorAt(scope, location, "unknown key");
+      ErrorAt(scope, location(), "unknown key");
     }
   }
 }
 
 void TemplateBuilder::ReadTransform(const Json& j, int node, const Scope& scope) {
-  const std::string at = PathOf(node, scope.root) + ".transform";
-  if (!j.is_object()) return ErrorAt(scope, at, "expected {\"position\", \"rotation\", \"scale\"}");
+  if (!j.is_object()) {
+    return ErrorAt(scope, PathOf(node, scope.root) + ".transform",
+                   "expected {\"position\", \"rotation\", \"scale\"}");
+  }
   SceneObject* object = nodes_[node].object;
   for (const auto& [key, value] : j.items()) {
     if (key != "position" && key != "rotation" && key != "scale") {
-      ErrorAt(scope, at + "." + key, "unknown key");
+      ErrorAt(scope, LocationOf({node, nullptr, &key}, scope.root), "unknown key");
       continue;
     }
-    Enter(scope, at + "." + key);
+    Enter(scope, {node, nullptr, &key});
     glm::vec3 v(0.0f);
     if (!FieldCodec<glm::vec3>::Read(value, v, *this) || object == nullptr) continue;
     Transform& t = object->transform();
@@ -155,14 +156,17 @@ void TemplateBuilder::ReadComponents(const Json& j, int node, const Scope& scope
 }
 
 void TemplateBuilder::ReadComponent(const Json& j, size_t index, int node, const Scope& scope) {
-  const std::string at = PathOf(node, scope.root);
-  const std::string entry = at + ".components[" + std::to_string(index) + "]";
+  const auto entry = [&] {
+    return PathOf(node, scope.root) + ".components[" + std::to_string(index) + "]";
+  };
   if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
-    return ErrorAt(scope, entry, "expected {\"type\": name, fields...}");
+    return ErrorAt(scope, entry(), "expected {\"type\": name, fields...}");
   }
-  const std::string typeName = j["type"].get<std::string>();
+  const std::string& typeName = j["type"].get_ref<const std::string&>();
   const ComponentType* type = ComponentRegistry::Get().Find(typeName);
-  if (type == nullptr) return ErrorAt(scope, entry, "unknown component type \"" + typeName + "\"");
+  if (type == nullptr) {
+    return ErrorAt(scope, entry(), "unknown component type \"" + typeName + "\"");
+  }
 
   std::unique_ptr<Component> created = type->create();
   Component* component = created.get();
@@ -176,32 +180,34 @@ void TemplateBuilder::ReadComponent(const Json& j, size_t index, int node, const
 
   for (const auto& [key, value] : j.items()) {
     if (key == "type") continue;
-    const std::string location = at + "/" + typeName + "." + key;
+    const FieldPlace place{node, &typeName, &key};
     const FieldInfo* field = type->FindField(key);
     if (field == nullptr && key == "enabled") {
       if (!value.is_boolean()) {
-        ErrorAt(scope, location, "expected true or false");
+        ErrorAt(scope, LocationOf(place, scope.root), "expected true or false");
       } else if (mode_ == Mode::Create) {
         component->SetEnabled(value.get<bool>());
       }
       continue;
     }
     if (field == nullptr) {
-      ErrorAt(scope, location, "unknown field");
+      ErrorAt(scope, LocationOf(place, scope.root), "unknown field");
       continue;
     }
-    Enter(scope, location);
+    Enter(scope, place);
     holder_ = node;
     field->read(*component, value, *this);
   }
 }
 
 void TemplateBuilder::ReadChildren(const Json& j, int node, const Scope& scope) {
-  const std::string at = PathOf(node, scope.root);
-  if (!j.is_array()) return ErrorAt(scope, at + ".children", "expected an array");
+  if (!j.is_array()) {
+    return ErrorAt(scope, PathOf(node, scope.root) + ".children", "expected an array");
+  }
   for (size_t i = 0; i < j.size(); ++i) {
     if (!j[i].is_object()) {
-      ErrorAt(scope, at + ".children[" + std::to_string(i) + "]", "expected an object");
+      ErrorAt(scope, PathOf(node, scope.root) + ".children[" + std::to_string(i) + "]",
+              "expected an object");
       continue;
     }
     ReadObject(j[i], node, scope);
@@ -321,24 +327,32 @@ void TemplateBuilder::ErrorAt(const Scope& scope, const std::string& location,
   errors_.push_back(scope.file + ": " + location + ": " + message);
 }
 
-void TemplateBuilder::Enter(const Scope& scope, std::string location) {
-  current_ = scope;
-  location_ = std::move(location);
+void TemplateBuilder::Enter(const Scope& scope, FieldPlace place) {
+  current_ = &scope;
+  place_ = place;
+}
+
+std::string TemplateBuilder::LocationOf(const FieldPlace& place, int root) const {
+  const std::string of = place.type != nullptr ? "/" + *place.type : ".transform";
+  return PathOf(place.node, root) + of + "." + *place.key;
 }
 
 void TemplateBuilder::Error(const std::string& message) {
-  ErrorAt(current_, location_, message);
+  if (current_ == nullptr) return ErrorAt(Scope{file_}, file_, message);
+  ErrorAt(*current_, LocationOf(place_, current_->root), message);
 }
 
 void TemplateBuilder::DeferRef(const std::string& path, std::function<bool(SceneObject&)> bind) {
-  refs_.push_back({holder_, current_, location_, path, std::move(bind), nullptr, typeid(void)});
+  refs_.push_back({holder_, *current_, LocationOf(place_, current_->root), path, std::move(bind),
+                   nullptr, typeid(void)});
 }
 
 void TemplateBuilder::DeferComponentRef(const std::string& path,
                                         std::function<bool(SceneObject&)> bind,
                                         std::function<bool(const Component&)> accepts,
                                         std::type_index type) {
-  refs_.push_back({holder_, current_, location_, path, std::move(bind), std::move(accepts), type});
+  refs_.push_back({holder_, *current_, LocationOf(place_, current_->root), path, std::move(bind),
+                   std::move(accepts), type});
 }
 
 Prefab TemplateBuilder::LoadPrefab(const std::string& path) {

@@ -93,7 +93,16 @@ class TemplateBuilder : public LoadContext {
 
   std::string PathOf(int node, int root) const;
   void ErrorAt(const Scope& scope, const std::string& location, const std::string& message);
-  void Enter(const Scope& scope, std::string location);  // sets where field errors point
+  // Where field errors point: a field of a component of `node` (`type` its type's name) or,
+  // with no type, of the node's transform. The text is made only when an error needs it:
+  // building one for every field read would cost each instance of a template dearly.
+  struct FieldPlace {
+    int node = -1;
+    const std::string* type = nullptr;
+    const std::string* key = nullptr;
+  };
+  void Enter(const Scope& scope, FieldPlace place);
+  std::string LocationOf(const FieldPlace& place, int root) const;
 
   ResourceStore& store_;
   Mode mode_;
@@ -104,8 +113,8 @@ class TemplateBuilder : public LoadContext {
   std::vector<PendingRef> refs_;
   std::vector<std::string> errors_;
   // The field being read, for LoadContext::Error and DeferRef.
-  Scope current_;
-  std::string location_;
+  const Scope* current_ = nullptr;
+  FieldPlace place_;
   int holder_ = -1;
 };
 

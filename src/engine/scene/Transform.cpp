@@ -8,11 +8,14 @@ namespace engine {
 
 glm::quat Transform::EulerToQuat(const glm::vec3& degrees) {
   // Roll about z first, then pitch about x, then yaw about y.
+  // An axis without a turn is left out: the same quaternion, without its sine and cosine
+  // (most turns in the game are about one axis).
   const glm::vec3 r = glm::radians(degrees);
-  const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
-  const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
-  const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
-  return qy * qx * qz;
+  glm::quat q(1.0f, 0.0f, 0.0f, 0.0f);
+  if (r.y != 0.0f) q = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+  if (r.x != 0.0f) q = q * glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+  if (r.z != 0.0f) q = q * glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+  return q;
 }
 
 glm::vec3 Transform::QuatToEuler(const glm::quat& q) {
@@ -66,7 +69,15 @@ void Transform::MarkDirty() const {
   worldDirty_ = true;
   inverseDirty_ = true;
   rotationDirty_ = true;
+  // Children left stale since the last mark need no visit: in a battle nothing may read a
+  // unit's model between two moves, and each visit is a trip to memory.
+  if (childrenStale_) return;
   for (SceneObject* child : owner_.children()) child->transform().MarkDirty();
+  childrenStale_ = true;
+}
+
+void Transform::CachedOneAgain() const {
+  if (SceneObject* parent = owner_.parent()) parent->transform().childrenStale_ = false;
 }
 
 const glm::mat4& Transform::LocalToWorld() const {
@@ -81,6 +92,7 @@ const glm::mat4& Transform::LocalToWorld() const {
     SceneObject* parent = owner_.parent();
     world_ = parent ? parent->transform().LocalToWorld() * local : local;
     worldDirty_ = false;
+    CachedOneAgain();
   }
   return world_;
 }
@@ -104,6 +116,7 @@ glm::quat Transform::rotation() const {
     SceneObject* parent = owner_.parent();
     worldRotation_ = parent ? parent->transform().rotation() * localRotation_ : localRotation_;
     rotationDirty_ = false;
+    CachedOneAgain();
   }
   return worldRotation_;
 }

@@ -63,10 +63,14 @@ class Transform {
   static glm::vec3 QuatToEuler(const glm::quat& q);
 
  private:
+  void CachedOneAgain() const;  // tells the parent that a child's cache is fresh
   SceneObject& owner_;
   mutable bool worldDirty_ = true;
   mutable bool inverseDirty_ = true;   // set with worldDirty_, cleared on its own
   mutable bool rotationDirty_ = true;  // set with worldDirty_, cleared on its own
+  // Every child's caches (and so their children's) are stale: a mark need not visit them.
+  // Cleared when a child computes one of its caches again.
+  mutable bool childrenStale_ = false;
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};

@@ -6,7 +6,6 @@
 
 #include "engine/fx/ParticleSystem.h"
 #include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/time/Time.h"
 #include "support/EngineFixture.h"
@@ -38,13 +37,10 @@ class ParticleSystemTest : public testing_support::EngineFixture {
     o->SetActive(true);
     return system;
   }
-  static std::vector<engine::MeshRenderer*> Drawn(const ParticleSystem& system) {
-    std::vector<engine::MeshRenderer*> drawn;
-    if (system.particleHolder() == nullptr || !system.particleHolder()->activeSelf()) return drawn;
-    for (auto* r : system.particleHolder()->GetComponents<engine::MeshRenderer>()) {
-      if (r->alpha > 0.0f) drawn.push_back(r);
-    }
-    return drawn;
+  // The copies the renderer draws, none while the batch is hidden.
+  static std::vector<engine::ShapeBatch::Instance> Drawn(const ParticleSystem& system) {
+    if (!system.batch().shown()) return {};
+    return system.batch().instances;
   }
 };
 
@@ -234,8 +230,9 @@ TEST_F(ParticleSystemTest, ColourOverLifeMultipliesTheStartColour) {
   EXPECT_NEAR(s->CurrentSize(p), 0.1f, kEps);
 }
 
-TEST_F(ParticleSystemTest, EachParticleIsOneRendererPlacedWhereTheParticleIs) {
+TEST_F(ParticleSystemTest, EachParticleIsOneCopyDrawnWhereTheParticleIs) {
   ParticleSystem* s = Make({1, 2, 3});
+  s->object().transform().SetLocalScale(glm::vec3(2.0f));
   s->mesh = engine::MeshShape::Plane;
   s->startSize = {0.3f, 0.3f};
   s->startColors = {Color(1, 0, 0, 1)};
@@ -245,16 +242,24 @@ TEST_F(ParticleSystemTest, EachParticleIsOneRendererPlacedWhereTheParticleIs) {
   Frames(1);
   const auto drawn = Drawn(*s);
   ASSERT_EQ(drawn.size(), 8u);
+  EXPECT_EQ(s->batch().mesh, engine::MeshShape::Plane);
+  EXPECT_FALSE(s->batch().lit);
   for (size_t i = 0; i < drawn.size(); ++i) {
-    const glm::vec3 centre = glm::vec3(drawn[i]->ShapeToWorld()[3]);
-    EXPECT_NEAR(glm::distance(centre, s->WorldPosition(s->particles()[i])), 0.0f, 1e-3f);
-    EXPECT_EQ(drawn[i]->mesh, engine::MeshShape::Plane);
-    EXPECT_FALSE(drawn[i]->lit);
-    EXPECT_EQ(drawn[i]->color, Color(1, 0, 0, 1));
+    const engine::Particle& p = s->particles()[i];
+    const glm::vec3 centre = glm::vec3(drawn[i].model[3]);
+    EXPECT_NEAR(glm::distance(centre, s->WorldPosition(p)), 0.0f, 1e-3f);
+    // Sized by the particle and the object's scale.
+    EXPECT_NEAR(glm::length(glm::vec3(drawn[i].model[0])), 2.0f * s->CurrentSize(p), kEps);
+    EXPECT_EQ(drawn[i].color, Color(1, 0, 0, 1));
   }
-  Frames(20);  // all dead: the holder is switched off
+  // Switched off with its object, shown again when back on.
+  s->object().SetActive(false);
   EXPECT_TRUE(Drawn(*s).empty());
-  EXPECT_FALSE(s->particleHolder()->activeSelf());
+  s->object().SetActive(true);
+  Frames(1);
+  EXPECT_EQ(Drawn(*s).size(), 8u);
+  Frames(20);  // all dead: nothing is drawn
+  EXPECT_TRUE(Drawn(*s).empty());
 }
 
 TEST_F(ParticleSystemTest, BillboardsFaceTheMainCamera) {
@@ -265,7 +270,8 @@ TEST_F(ParticleSystemTest, BillboardsFaceTheMainCamera) {
   ParticleSystem* s = Make();
   s->mesh = engine::MeshShape::Plane;
   s->Emit(1);
-  const glm::vec3 face = s->particleHolder()->transform().rotation() * glm::vec3(0, 1, 0);
+  ASSERT_EQ(Drawn(*s).size(), 1u);
+  const glm::vec3 face = glm::normalize(glm::vec3(Drawn(*s)[0].model[1]));
   const glm::vec3 towardsViewer = -eye->transform().Forward();
   EXPECT_NEAR(glm::dot(face, towardsViewer), 1.0f, kEps);
 }

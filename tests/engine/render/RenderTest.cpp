@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderFixture.h"
+#include "engine/render/ShapeBatch.h"
 #include "engine/render/UiPainter.h"
 #include "engine/render/WorldText.h"
 #include "engine/resources/ResourceStore.h"
@@ -140,6 +141,25 @@ TEST_F(RenderTest, HiddenObjectsAreNotDrawn) {
   Frames(1);
   EXPECT_NE(PixelAt(Render(), 270, 480), glm::ivec3(255, 0, 0));
   EXPECT_EQ(Renderer::Get().lastFrame().instances, 0);
+}
+
+TEST_F(RenderTest, AShapeBatchDrawsItsCopiesWithTheRenderersOfTheirShape) {
+  AddCamera();
+  AddShape(MeshShape::Box, {-1.5f, 0, 0}, Rgb(0x00FF00));
+  ShapeBatch batch;
+  batch.mesh = MeshShape::Box;
+  const glm::mat4 centre = glm::mat4(1.0f);
+  const glm::mat4 blended = glm::translate(glm::mat4(1.0f), {1.5f, 0, 0});
+  batch.instances = {{centre, Rgb(0xFF0000)}, {blended, Rgb(0xFF0000, 0.5f)}};
+  batch.Show();
+  Frames(1);
+  EXPECT_EQ(PixelAt(Render(), 270, 480), glm::ivec3(255, 0, 0));
+  // The opaque copy joins the renderer's call; the blended one is drawn after the scene.
+  EXPECT_EQ(Renderer::Get().lastFrame().sceneDrawCalls, 3);
+  EXPECT_EQ(Renderer::Get().lastFrame().instances, 3);
+  batch.Hide();
+  EXPECT_NE(PixelAt(Render(), 270, 480), glm::ivec3(255, 0, 0));
+  EXPECT_EQ(Renderer::Get().lastFrame().instances, 1);
 }
 
 TEST_F(RenderTest, ALowerResolutionStillFillsTheWindow) {

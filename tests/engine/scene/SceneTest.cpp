@@ -212,6 +212,33 @@ TEST_F(SceneTest, AMovedOrTurnedParentMovesItsChildrenOnceTheirPoseWasRead) {
   EXPECT_NEAR(grandchild->transform().position().y, 5.0f, 1e-5f);
 }
 
+// A move marks the children once; while they stay unread the next moves skip them. Whatever
+// is read in between, every child and grandchild then follows the latest move.
+TEST_F(SceneTest, ChildrenLeftUnreadBetweenMovesStillFollowTheLastOne) {
+  SceneObject* parent = CreateObject("p");
+  SceneObject* a = CreateObject("a", parent);
+  SceneObject* b = CreateObject("b", parent);
+  SceneObject* grandchild = CreateObject("g", b);
+  auto x = [](SceneObject* o) { return o->transform().position().x; };
+  for (float step = 1.0f; step <= 3.0f; step += 1.0f) {
+    parent->transform().SetLocalPosition({step, 0, 0});  // a, b and g not read
+  }
+  EXPECT_NEAR(x(a), 3.0f, 1e-5f);  // a read again: the next move must reach it
+  parent->transform().SetLocalPosition({4, 0, 0});
+  EXPECT_NEAR(x(a), 4.0f, 1e-5f);
+  EXPECT_NEAR(x(grandchild), 4.0f, 1e-5f);  // read through b, which is fresh again too
+  parent->transform().SetLocalPosition({5, 0, 0});
+  parent->transform().SetLocalPosition({6, 0, 0});
+  EXPECT_NEAR(x(b), 6.0f, 1e-5f);
+  EXPECT_NEAR(x(grandchild), 6.0f, 1e-5f);
+  // A child that joins a parent whose children are all stale is reached by its moves too.
+  SceneObject* late = CreateObject("late");
+  EXPECT_NEAR(x(late), 0.0f, 1e-5f);
+  late->SetParent(parent, false);
+  parent->transform().SetLocalPosition({7, 0, 0});
+  EXPECT_NEAR(x(late), 7.0f, 1e-5f);
+}
+
 TEST_F(SceneTest, EulerAnglesRoundTrip) {
   for (glm::vec3 e : {glm::vec3(50, 0, 0), glm::vec3(10, 200, 30), glm::vec3(0, 90, 0)}) {
     const glm::vec3 back = Transform::QuatToEuler(Transform::EulerToQuat(e));
