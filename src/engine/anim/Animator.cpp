@@ -20,7 +20,6 @@ LANEFALL_COMPONENT(Animator, r.Field("clips", &Animator::clips)
 
 namespace {
 
-constexpr int kAnimateOrder = 60;  // after the tweens (50)
 constexpr int kAnimatorLines = 5;  // the component's base and fields up to its bound targets
 
 // The animators to advance, in the order they were created. A removal during the animate
@@ -37,7 +36,7 @@ AnimatorList& Registry() {
 
 void EnsureHook() {
   static const bool added = [] {
-    Engine::Get().AddHook(Phase::Animate, kAnimateOrder, [] { Animator::AdvanceAll(); });
+    Engine::Get().Attach(FrameSystem::Animators, [] { Animator::AdvanceAll(); });
     return true;
   }();
   (void)added;

@@ -8,6 +8,7 @@
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
 
+#include "engine/core/Check.h"
 #include "engine/core/Prefetch.h"
 
 namespace engine {
@@ -59,7 +60,7 @@ VolumeId ContactWorld::Create(const VolumeDef& def) {
 }
 
 void ContactWorld::Destroy(VolumeId id) {
-  Volume* v = Find(id);
+  Volume* v = Use(id);
   if (!v) return;
   v->alive = false;
   v->enabled = false;
@@ -87,8 +88,18 @@ const ContactWorld::Volume* ContactWorld::Find(VolumeId id) const {
   return const_cast<ContactWorld*>(this)->Find(id);
 }
 
-void ContactWorld::SetSphere(VolumeId id, glm::vec3 center, float radius) {
+ContactWorld::Volume* ContactWorld::Use(VolumeId id) {
   Volume* v = Find(id);
+  LANEFALL_CHECK(v != nullptr || id.IsNull(), "a stale trigger volume id was used");
+  return v;
+}
+
+const ContactWorld::Volume* ContactWorld::Use(VolumeId id) const {
+  return const_cast<ContactWorld*>(this)->Use(id);
+}
+
+void ContactWorld::SetSphere(VolumeId id, glm::vec3 center, float radius) {
+  Volume* v = Use(id);
   if (!v) return;
   assert(v->shape == VolumeShape::Sphere);
   v->center = center;
@@ -98,7 +109,7 @@ void ContactWorld::SetSphere(VolumeId id, glm::vec3 center, float radius) {
 
 void ContactWorld::SetBox(VolumeId id, glm::vec3 center, glm::quat rotation,
                           glm::vec3 halfExtents) {
-  Volume* v = Find(id);
+  Volume* v = Use(id);
   if (!v) return;
   assert(v->shape == VolumeShape::Box);
   v->center = center;
@@ -109,7 +120,7 @@ void ContactWorld::SetBox(VolumeId id, glm::vec3 center, glm::quat rotation,
 }
 
 void ContactWorld::SetFilter(VolumeId id, uint32_t layer, uint32_t mask) {
-  Volume* v = Find(id);
+  Volume* v = Use(id);
   if (!v) return;
   assert(layer < 32);
   v->layerBit = LayerBit(layer);
@@ -118,38 +129,38 @@ void ContactWorld::SetFilter(VolumeId id, uint32_t layer, uint32_t mask) {
 }
 
 void ContactWorld::SetEnabled(VolumeId id, bool enabled) {
-  Volume* v = Find(id);
+  Volume* v = Use(id);
   if (!v || v->enabled == enabled) return;
   v->enabled = enabled;
   broadphaseDirty_ = true;
 }
 
 void ContactWorld::SetUserData(VolumeId id, uint64_t userData) {
-  if (Volume* v = Find(id)) v->userData = userData;
+  if (Volume* v = Use(id)) v->userData = userData;
 }
 
 VolumeShape ContactWorld::Shape(VolumeId id) const {
-  const Volume* v = Find(id);
+  const Volume* v = Use(id);
   return v ? v->shape : VolumeShape::Sphere;
 }
 
 glm::vec3 ContactWorld::Center(VolumeId id) const {
-  const Volume* v = Find(id);
+  const Volume* v = Use(id);
   return v ? v->center : glm::vec3(0.0f);
 }
 
 uint32_t ContactWorld::Layer(VolumeId id) const {
-  const Volume* v = Find(id);
+  const Volume* v = Use(id);
   return v ? static_cast<uint32_t>(std::countr_zero(v->layerBit)) : 0;
 }
 
 bool ContactWorld::IsEnabled(VolumeId id) const {
-  const Volume* v = Find(id);
+  const Volume* v = Use(id);
   return v && v->enabled;
 }
 
 uint64_t ContactWorld::UserData(VolumeId id) const {
-  const Volume* v = Find(id);
+  const Volume* v = Use(id);
   return v ? v->userData : 0;
 }
 

@@ -72,7 +72,7 @@ class ContactWorld {
 
   // --- Volumes
   VolumeId Create(const VolumeDef& def);
-  void Destroy(VolumeId id);  // an invalid id is ignored
+  void Destroy(VolumeId id);  // the null id is ignored; a stale id is a mistake (Check.h)
   bool IsValid(VolumeId id) const;
   void Prefetch(VolumeId id) const;  // a loop over volumes reaches this one soon
   uint32_t Count() const { return liveCount_; }
@@ -137,8 +137,11 @@ class ContactWorld {
   static constexpr uint32_t kAbsent = 0;
   static constexpr uint32_t kSphereState = static_cast<uint32_t>(VolumeShape::Sphere) + 1;
 
-  Volume* Find(VolumeId id);
+  Volume* Find(VolumeId id);  // null for the null id or a stale one
   const Volume* Find(VolumeId id) const;
+  // Find for an id the caller holds as live: a stale id is a mistake (Check.h); null passes.
+  Volume* Use(VolumeId id);
+  const Volume* Use(VolumeId id) const;
   SphereShape SphereOf(const Volume& v) const { return {v.center, v.boundRadius}; }
   BoxShape BoxOf(const Volume& v) const { return {v.center, v.rotation, v.halfExtents}; }
   bool Touch(uint32_t a, uint32_t b) const;  // exact test of two volumes

@@ -12,8 +12,6 @@
 namespace engine {
 namespace {
 
-constexpr int kStepHookOrder = 100;  // after the other fixed-step hooks (loading steps: 0)
-
 struct State {
   ContactWorld world;
   std::vector<TriggerVolume*> active;  // enabled volumes on active objects
@@ -26,7 +24,7 @@ struct State {
 State& S() {
   static State state;
   static const bool hooked = [] {
-    Engine::Get().AddHook(Phase::FixedStep, kStepHookOrder, [] { Contacts::Step(); });
+    Engine::Get().Attach(FrameSystem::Contacts, [] { Contacts::Step(); });
     Engine::Get().AddResetListener([] { Contacts::Reset(); });
     return true;
   }();

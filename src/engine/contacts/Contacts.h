@@ -44,7 +44,7 @@ class Contacts {
 
   // --- For the engine and the trigger components
   static ContactWorld& World();
-  static void Step();  // sync poses, find begins, deliver (the fixed-step hook)
+  static void Step();  // sync poses, find begins, deliver (its fixed-step system)
   static void Register(TriggerVolume& volume);
   static void Unregister(TriggerVolume& volume);
   static TriggerVolume* VolumeOf(VolumeId id);

@@ -1,66 +1,77 @@
 #include "engine/core/Engine.h"
 
-#include <algorithm>
-
+#include "engine/core/Check.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 
 namespace engine {
 
+namespace {
+
+size_t SlotOf(FrameSystem system) {
+  return static_cast<size_t>(system);
+}
+
+}  // namespace
+
 Engine& Engine::Get() {
   static Engine engine;
   return engine;
 }
 
-int Engine::AddHook(Phase phase, int order, Hook hook) {
-  const int id = nextHookId_++;
-  hooks_.push_back({id, phase, order, std::move(hook)});
-  std::stable_sort(hooks_.begin(), hooks_.end(), [](const HookEntry& a, const HookEntry& b) {
-    return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
-  });
-  return id;
+Engine::Engine() {
+  Attach(FrameSystem::FixedStepRoutines, [] { RoutineScheduler::Get().ResumeFixedStepWaiters(); });
+  Attach(FrameSystem::FixedStepComponents, [] { Scene::Current().RunFixedStep(); });
+  Attach(FrameSystem::FirstFrames, [] { Scene::Current().RunFirstFrames(); });
+  Attach(FrameSystem::ComponentFrames, [] { Scene::Current().RunFrame(); });
+  Attach(FrameSystem::FrameRoutines, [] { RoutineScheduler::Get().ResumeFrameWaiters(); });
+  Attach(FrameSystem::RemoveDestroyed, [] { Scene::Current().EndOfFrame(); });
 }
 
-void Engine::RemoveHook(int id) {
-  std::erase_if(hooks_, [id](const HookEntry& h) { return h.id == id; });
+void Engine::Attach(FrameSystem system, Hook hook) {
+  Hook& slot = systems_[SlotOf(system)];
+  LANEFALL_CHECK(!slot, "a frame system's slot is already filled");
+  if (!slot) slot = std::move(hook);
 }
 
-void Engine::RunHooks(Phase phase) {
-  // Copy: a hook may add or remove hooks.
-  std::vector<Hook> due;
-  for (const HookEntry& h : hooks_) {
-    if (h.phase == phase) due.push_back(h.hook);
+void Engine::Detach(FrameSystem system) {
+  systems_[SlotOf(system)] = nullptr;
+}
+
+bool Engine::IsAttached(FrameSystem system) const {
+  return static_cast<bool>(systems_[SlotOf(system)]);
+}
+
+void Engine::RunPhase(Phase phase) {
+  // Which systems run is fixed when the phase starts: one attached during the phase waits for
+  // its next run, one detached during it no longer runs.
+  std::array<bool, kFrameSystemCount> due{};
+  for (const FrameSlot& slot : kFrameOrder) {
+    if (slot.phase == phase) due[SlotOf(slot.system)] = IsAttached(slot.system);
   }
-  for (const Hook& hook : due) hook();
+  for (const FrameSlot& slot : kFrameOrder) {
+    if (!due[SlotOf(slot.system)] || !IsAttached(slot.system)) continue;
+    const Hook hook = systems_[SlotOf(slot.system)];  // a copy: the hook may detach itself
+    hook();
+  }
 }
 
 void Engine::RunFrame(float realDelta) {
-  Scene& scene = Scene::Current();
-  RoutineScheduler& routines = RoutineScheduler::Get();
-
-  RunHooks(Phase::Events);
+  RunPhase(Phase::Events);
 
   const int fixedSteps = Time::BeginFrame(realDelta);
-
   for (int i = 0; i < fixedSteps; ++i) {
     Time::BeginFixedStep();
-    routines.ResumeFixedStepWaiters();
-    scene.RunFixedStep();
-    RunHooks(Phase::FixedStep);
+    RunPhase(Phase::FixedStep);
     Time::EndFixedStep();
   }
 
-  scene.RunFirstFrames();
-  scene.RunFrame();
-  routines.ResumeFrameWaiters();
-
-  RunHooks(Phase::Animate);
-  RunHooks(Phase::Layout);
-  RunHooks(Phase::Render);
-
-  RunHooks(Phase::EndOfFrame);
-  scene.EndOfFrame();
+  RunPhase(Phase::Frame);
+  RunPhase(Phase::Animate);
+  RunPhase(Phase::Layout);
+  RunPhase(Phase::Render);
+  RunPhase(Phase::EndOfFrame);
 }
 
 void Engine::ResetForTests() {

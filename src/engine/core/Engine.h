@@ -1,35 +1,37 @@
-// Engine: the frame loop. One frame, in this order:
-//   1. platform events (input, window, visibility, quit)          hooks: Phase::Events
-//   2. clocks advance (real delta clamped, scaled = real × scale)
-//   3. fixed steps while the accumulated scaled time allows:
-//        fixed-step routines resume, OnFixedStep,                  hooks: Phase::FixedStep
-//        then contacts are found and OnContact delivered           (contacts module's hook)
-//   4. OnFirstFrame for components enabled since the last frame
-//   5. OnFrame
-//   6. routines waiting on seconds, real seconds, frames or routines resume
-//   7. navigation agents move, tweens and animators advance        hooks: Phase::Animate
-//   8. layout and render                                           hooks: Phase::Layout, Render
-//   9. destroyed objects are removed                               hooks: Phase::EndOfFrame
-// Modules plug into the loop with AddHook; hooks of a phase run in ascending order. A module's
-// singleton adds its hooks when it is first used (TweenManager::Get() and the like).
+// Engine: the frame loop. The frame is the ordered list of systems in FrameSystems.h, which
+// says what each one reads and writes; in short:
+//   1. events: platform events, input, service deliveries, UI pointer routing
+//   2. clocks advance (real delta clamped, scaled = real x scale)
+//   3. fixed steps while the accumulated scaled time allows: fixed-step routines, OnFixedStep,
+//      asynchronous loads, then contacts are found and OnContact delivered
+//   4. OnFirstFrame, OnFrame, then routines resume
+//   5. navigation, tweens, animators, particles
+//   6. layout and render
+//   7. destroyed objects are removed
+// The engine fills the slots of its own systems (the scene's callbacks, routines, removal)
+// when it starts; every other module fills its slot with Attach when it is first used.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
-namespace engine {
+#include "engine/core/FrameSystems.h"
 
-enum class Phase { Events, FixedStep, Animate, Layout, Render, EndOfFrame };
+namespace engine {
 
 class Engine {
  public:
   static Engine& Get();
 
   using Hook = std::function<void()>;
-  // Returns an id for RemoveHook. Lower order runs first within the phase.
-  int AddHook(Phase phase, int order, Hook hook);
-  void RemoveHook(int id);
+  // Puts `hook` in the slot of `system`. A slot takes one system: filling a filled slot is a
+  // mistake (asserted in debug and sanitizer builds) and leaves the first one in place. A
+  // system attached while its phase runs starts with that phase's next run.
+  void Attach(FrameSystem system, Hook hook);
+  void Detach(FrameSystem system);  // its slot is empty again
+  bool IsAttached(FrameSystem system) const;
 
   void RunFrame(float realDelta);  // one whole frame
 
@@ -46,17 +48,11 @@ class Engine {
   void AddResetListener(std::function<void()> listener) { resetListeners_.push_back(listener); }
 
  private:
-  struct HookEntry {
-    int id;
-    Phase phase;
-    int order;
-    Hook hook;
-  };
-  void RunHooks(Phase phase);
+  Engine();
+  void RunPhase(Phase phase);
 
-  std::vector<HookEntry> hooks_;
+  std::array<Hook, kFrameSystemCount> systems_{};
   std::vector<std::function<void()>> resetListeners_;
-  int nextHookId_ = 1;
   bool quitRequested_ = false;
 };
 

@@ -75,7 +75,6 @@ LANEFALL_COMPONENT(ParticleSystem, r.Field("duration", &ParticleSystem::duration
 
 namespace {
 
-constexpr int kAnimateOrder = 70;      // after the tweens (50) and the animators (60)
 constexpr int kMaxCyclesPerStep = 64;  // a very short looping cycle catches up this far at most
 
 // Systems without a seed of their own take the next of this sequence when they start; it
@@ -97,7 +96,7 @@ std::vector<ParticleSystem*>& Registry() {
 
 void EnsureHook() {
   static const bool added = [] {
-    Engine::Get().AddHook(Phase::Animate, kAnimateOrder, [] { ParticleSystem::AdvanceAll(); });
+    Engine::Get().Attach(FrameSystem::Particles, [] { ParticleSystem::AdvanceAll(); });
     return true;
   }();
   (void)added;

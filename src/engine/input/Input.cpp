@@ -12,7 +12,7 @@ Input& Input::Get() {
 }
 
 Input::Input() {
-  Engine::Get().AddHook(Phase::Events, 100, [this] { BeginFrame(); });
+  Engine::Get().Attach(FrameSystem::InputFrame, [this] { BeginFrame(); });
   Engine::Get().AddResetListener([this] { Clear(); });
 }
 

@@ -2,16 +2,16 @@
 //
 // Every input takes one path, a person's and the program's alike (the automation and the
 // tests post device events, DeviceEvents.h, and nothing else). One frame of it, all inside
-// Phase::Events, before any component runs:
+// the events phase, before any component runs (core/FrameSystems.h):
 //
-//   1. The platform polls SDL's queue (hook order 0): a finger, the mouse, the wheel, a key or a
+//   1. The platform polls SDL's queue (platform events): a finger, the mouse, the wheel, a key or a
 //      piece of typed text, whether a device made it or the program posted it.
 //   2. SdlEventTranslator turns each into a device event of Input: FeedTouch, FeedMouseButton,
 //      FeedMouseMove, FeedWheel, FeedKey, FeedText. They are queued.
-//   3. Input::BeginFrame (hook order 100) applies the queue: the frame's pointers with ids and
+//   3. Input::BeginFrame (the input system) applies the queue: the frame's pointers with ids and
 //      phases, the mouse, the wheel, the keys pressed, the text typed. From here every reader in
 //      the frame sees the same state.
-//   4. UiInput (hook order 110) hands the pointers, the typed text, Backspace and Return to the
+//   4. UiInput (UI pointer routing) hands the pointers, the typed text, Backspace and Return to the
 //      UI event system, which presses, drags, clicks and types into the widgets.
 //   5. Later in the frame the game's own readers look at Input: the pan and zoom of the
 //      preparation screen (pointers, the wheel), the escape key (the back key) of the screens.
@@ -89,7 +89,7 @@ class Input {
   void FeedKey(Key key);
   void FeedText(std::string_view utf8);
 
-  // Applies the queued events: the frame's input state from now on. Called by its hook.
+  // Applies the queued events: the frame's input state from now on. Called by its frame system.
   void BeginFrame();
   void Clear();  // everything back to nothing pressed (tests)
 

@@ -5,6 +5,7 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
+#include "engine/core/Check.h"
 #include "engine/core/Prefetch.h"
 
 namespace engine {
@@ -107,6 +108,12 @@ void Crowd::Prefetch(CrowdAgentId id) const {
   engine::Prefetch(&yaw_[id.index]);
 }
 
+uint32_t Crowd::Use(CrowdAgentId id) const {
+  const uint32_t i = Slot(id);
+  LANEFALL_CHECK(i != kInvalid || id.IsNull(), "a stale crowd agent id was used");
+  return i;
+}
+
 bool Crowd::IsValid(CrowdAgentId id) const {
   return Slot(id) != kInvalid;
 }
@@ -155,7 +162,7 @@ CrowdAgentId Crowd::AddAgent(glm::vec3 position, const CrowdAgentParams& params,
 }
 
 void Crowd::RemoveAgent(CrowdAgentId id) {
-  const uint32_t i = Slot(id);
+  const uint32_t i = Use(id);
   if (i == kInvalid) return;
   ReleaseField(i);
   flags_[i] = 0;
@@ -165,14 +172,14 @@ void Crowd::RemoveAgent(CrowdAgentId id) {
 }
 
 void Crowd::SetParams(CrowdAgentId id, const CrowdAgentParams& params) {
-  const uint32_t i = Slot(id);
+  const uint32_t i = Use(id);
   if (i == kInvalid) return;
   params_[i] = params;
   maxRadius_ = std::max(maxRadius_, params.radius);
 }
 
 CrowdAgentParams Crowd::Params(CrowdAgentId id) const {
-  const uint32_t i = Slot(id);
+  const uint32_t i = Use(id);
   return i == kInvalid ? CrowdAgentParams{} : params_[i];
 }
 
@@ -215,7 +222,7 @@ void Crowd::PrepareDestination(glm::vec3 target) {
 }
 
 bool Crowd::SetDestination(CrowdAgentId id, glm::vec3 target) {
-  const uint32_t i = Slot(id);
+  const uint32_t i = Use(id);
   if (i == kInvalid || !IsReady()) return false;
   const glm::vec2 goal = SnapToWalkable(target);
   const int field = FieldFor(goal);
@@ -228,41 +235,41 @@ bool Crowd::SetDestination(CrowdAgentId id, glm::vec3 target) {
 }
 
 void Crowd::ClearDestination(CrowdAgentId id) {
-  const uint32_t i = Slot(id);
+  const uint32_t i = Use(id);
   if (i == kInvalid) return;
   ReleaseField(i);
   flags_[i] = static_cast<uint8_t>(flags_[i] & ~(kHasDestination | kArrived));
 }
 
 void Crowd::Stop(CrowdAgentId id) {
-  const uint32_t i = Slot(id);
+  const uint32_t i = Use(id);
   if (i != kInvalid) flags_[i] |= kStopped;
 }
 
 bool Crowd::IsStopped(CrowdAgentId id) const {
-  const uint32_t i = Slot(id);
+  const uint32_t i = Use(id);
   return i != kInvalid && (flags_[i] & kStopped);
 }
 
 bool Crowd::HasDestination(CrowdAgentId id) const {
-  const uint32_t i = Slot(id);
+  const uint32_t i = Use(id);
   return i != kInvalid && (flags_[i] & kHasDestination);
 }
 
 glm::vec3 Crowd::Destination(CrowdAgentId id) const {
-  const uint32_t i = Slot(id);
+  const uint32_t i = Use(id);
   if (i == kInvalid) return glm::vec3(0.0f);
   const glm::vec2 d = destination_[i];
   return {d.x, grid_.Height(grid_.NearestWalkable(grid_.CellAt(d))), d.y};
 }
 
 bool Crowd::HasArrived(CrowdAgentId id) const {
-  const uint32_t i = Slot(id);
+  const uint32_t i = Use(id);
   return i != kInvalid && (flags_[i] & kArrived);
 }
 
 float Crowd::RemainingDistance(CrowdAgentId id) const {
-  const uint32_t i = Slot(id);
+  const uint32_t i = Use(id);
   if (i == kInvalid || !(flags_[i] & kHasDestination)) return 0.0f;
   return glm::distance(destination_[i], position_[i]);
 }
@@ -270,30 +277,30 @@ float Crowd::RemainingDistance(CrowdAgentId id) const {
 // --- Pose
 
 glm::vec3 Crowd::Position(CrowdAgentId id) const {
-  const uint32_t i = Slot(id);
+  const uint32_t i = Use(id);
   if (i == kInvalid) return glm::vec3(0.0f);
   return {position_[i].x, height_[i], position_[i].y};
 }
 
 glm::quat Crowd::Rotation(CrowdAgentId id) const {
-  const uint32_t i = Slot(id);
+  const uint32_t i = Use(id);
   if (i == kInvalid) return glm::quat(1, 0, 0, 0);
   return glm::angleAxis(yaw_[i], glm::vec3(0, 1, 0));
 }
 
 glm::vec3 Crowd::Velocity(CrowdAgentId id) const {
-  const uint32_t i = Slot(id);
+  const uint32_t i = Use(id);
   if (i == kInvalid) return glm::vec3(0.0f);
   return {velocity_[i].x, 0.0f, velocity_[i].y};
 }
 
 void Crowd::SetVelocity(CrowdAgentId id, glm::vec3 velocity) {
-  const uint32_t i = Slot(id);
+  const uint32_t i = Use(id);
   if (i != kInvalid) velocity_[i] = glm::vec2(velocity.x, velocity.z);
 }
 
 void Crowd::Warp(CrowdAgentId id, glm::vec3 position) {
-  const uint32_t i = Slot(id);
+  const uint32_t i = Use(id);
   if (i == kInvalid) return;
   position_[i] = SnapToWalkable(position);
   height_[i] = grid_.Height(grid_.NearestWalkable(grid_.CellAt(position_[i])));

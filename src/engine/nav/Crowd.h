@@ -65,6 +65,8 @@ class Crowd {
   // along +z). Returns the null id when the crowd has no mesh.
   CrowdAgentId AddAgent(glm::vec3 position, const CrowdAgentParams& params, float yawDegrees = 0);
   void RemoveAgent(CrowdAgentId id);
+  // Whether `id` names a live agent. The calls below take live or null ids: a stale id is a
+  // mistake that debug and sanitizer builds stop at (Check.h); release builds ignore it.
   bool IsValid(CrowdAgentId id) const;
   void Prefetch(CrowdAgentId id) const;  // a loop over agents reaches this one soon
   uint32_t AgentCount() const { return liveCount_; }
@@ -111,6 +113,8 @@ class Crowd {
   };
 
   uint32_t Slot(CrowdAgentId id) const;  // kInvalid when stale
+  // Slot for an id the caller holds as live: a stale id is a mistake (Check.h); null passes.
+  uint32_t Use(CrowdAgentId id) const;
   glm::vec2 SnapToWalkable(glm::vec3 point) const;
   int FieldFor(glm::vec2 goal);
   void ReleaseField(uint32_t agent);

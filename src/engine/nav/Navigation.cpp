@@ -14,8 +14,6 @@
 namespace engine {
 namespace {
 
-constexpr int kMoveHookOrder = 10;  // phase 7, before the tweens (50) and animators (60)
-
 struct State {
   NavMesh mesh;
   Crowd crowd;
@@ -25,8 +23,7 @@ struct State {
 State& S() {
   static State state;
   static const bool hooked = [] {
-    Engine::Get().AddHook(Phase::Animate, kMoveHookOrder,
-                          [] { Navigation::Update(Time::deltaTime()); });
+    Engine::Get().Attach(FrameSystem::Navigation, [] { Navigation::Update(Time::deltaTime()); });
     Engine::Get().AddResetListener([] { Navigation::Clear(); });
     return true;
   }();

@@ -38,7 +38,7 @@ class Navigation {
   static std::vector<glm::vec3> FindPath(glm::vec3 from, glm::vec3 to);
 
   // --- For the engine and NavAgent
-  static void Update(float dt);  // the frame hook: move the crowd, then the objects
+  static void Update(float dt);  // its frame system: move the crowd, then the objects
   static void Register(NavAgent& agent);
   static void Unregister(NavAgent& agent);
   static int AgentCount();

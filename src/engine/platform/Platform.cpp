@@ -28,7 +28,6 @@ struct PlatformState {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   bool offscreen = false;
-  int eventsHook = 0;
   uint64_t frameStart = 0;  // performance counter at the previous BeginFrame
   bool visible = true;
   std::map<int, std::function<void(bool)>> visibilityListeners;
@@ -259,8 +258,7 @@ bool Platform::Init(const PlatformOptions& options) {
 void Platform::Shutdown() {
   PlatformState& s = State();
   if (!s.initialized) return;
-  Engine::Get().RemoveHook(s.eventsHook);
-  s.eventsHook = 0;
+  Engine::Get().Detach(FrameSystem::PlatformEvents);
   Renderer::Get().SetDrawsFrames(false);
   Input::Get().SetTextInputHandler(nullptr);
   AudioMixer::Get().Close();
@@ -342,12 +340,13 @@ void Platform::RemoveVisibilityListener(int id) {
 }
 
 void Platform::EnsureEventPump() {
-  PlatformState& s = State();
   if (SDL_WasInit(SDL_INIT_EVENTS) == 0 && SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
     Log::Error(std::string("no event queue: ") + SDL_GetError());
     return;
   }
-  if (s.eventsHook == 0) s.eventsHook = Engine::Get().AddHook(Phase::Events, 0, PollEvents);
+  if (!Engine::Get().IsAttached(FrameSystem::PlatformEvents)) {
+    Engine::Get().Attach(FrameSystem::PlatformEvents, PollEvents);
+  }
 }
 
 bool Platform::IsVisible() {

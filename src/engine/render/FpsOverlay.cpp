@@ -4,16 +4,16 @@
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/UiPainter.h"
 #include "engine/time/Time.h"
 
 namespace engine {
 namespace {
 
-constexpr int kOverlayOrder = 1000000;  // after every screen's layout: drawn over them
 constexpr double kWindowSeconds = 0.5;  // the figures shown are of this much real time
 constexpr double kLogSeconds = 5.0;
-constexpr float kTextPixels = 20.0f;
+constexpr float kTextPixels = 16.0f;
 
 struct Counter {
   double windowSeconds = 0, logSeconds = 0;
@@ -52,9 +52,12 @@ void Count(Counter& c) {
 void Draw(const Counter& c) {
   char text[48];
   std::snprintf(text, sizeof text, "%.0f fps  %.1f ms", c.fps, c.ms);
+  // In the bottom-left corner, below every screen's buttons and over the ground, where no
+  // screen shows anything a player needs (the tops hold hints, scores and the way home).
   UiPainter& ui = UiPainter::Get();
-  ui.FillRect({4, 4, 168, 30}, Color(0.0f, 0.0f, 0.0f, 0.55f), 6);
-  ui.DrawTextRun(text, {12, 26}, kTextPixels, Color(1.0f));
+  const float top = static_cast<float>(Screen::windowHeight()) - 26.0f;
+  ui.FillRect({4, top, 132, 22}, Color(0.0f, 0.0f, 0.0f, 0.55f), 5);
+  ui.DrawTextRun(text, {10, top + 16}, kTextPixels, Color(1.0f));
 }
 
 }  // namespace
@@ -63,7 +66,7 @@ void FpsOverlay::Enable() {
   Counter& c = State();
   if (c.enabled) return;
   c.enabled = true;
-  Engine::Get().AddHook(Phase::Layout, kOverlayOrder, [] {
+  Engine::Get().Attach(FrameSystem::FpsOverlay, [] {
     Counter& counter = State();
     Count(counter);
     Draw(counter);

@@ -1,4 +1,4 @@
-// FpsOverlay: the frames per second and the frame time in the window's top-left corner, for
+// FpsOverlay: the frames per second and the frame time in the window's bottom-left corner, for
 // players and testers (--show-fps), over everything else the UI draws.
 //
 // The figures are those of the last half second of real time: frames counted, their mean

@@ -4,9 +4,10 @@
 // software rasteriser, where it multiplies the fragment work), resolved straight into the
 // window; round shapes that cover few pixels drawn with fewer triangles; the lit shading's
 // powers as products; opaque shapes from near to far so that hidden pixels are rejected before
-// they are shaded. Plain() is every sample, full detail, exact powers and the scene drawn into
-// a target of its own, resolved into a second one and copied to the window: the benchmarks'
-// baseline.
+// they are shaded; a scene that stays exactly as it was (a menu over a still stage) drawn once
+// and its picture copied into the frames that follow. Plain() is every sample, full detail,
+// exact powers and the scene drawn every frame into a target of its own, resolved into a
+// second one and copied to the window: the benchmarks' baseline.
 #pragma once
 
 namespace engine {
@@ -18,8 +19,10 @@ struct RenderSettings {
   bool detailBySize = true;       // lower-detail meshes for shapes small on the screen
   bool cheapPowers = true;        // the lit shading's powers as products
   bool nearToFar = true;          // opaque shapes sorted from near to far within a batch
+  bool keepStillScene = true;     // a scene unchanged since the last frame is not drawn again
 
-  static RenderSettings Plain() { return {Samples::Always, false, false, false, false}; }
+  static RenderSettings Plain() { return {Samples::Always, false, false, false, false, false}; }
+  bool operator==(const RenderSettings&) const = default;
 };
 
 }  // namespace engine

@@ -25,6 +25,13 @@ uint64_t NowNanoseconds() {
 }
 const Color kNoCameraColor = Rgb(0x9ED8FF);
 
+// The colour of one framebuffer into another of the same size, pixel for pixel.
+void CopyColor(uint32_t from, uint32_t to, int width, int height) {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
 }  // namespace
 
 Renderer& Renderer::Get() {
@@ -34,7 +41,7 @@ Renderer& Renderer::Get() {
 }
 
 Renderer::Renderer() : ui_(UiCommandPainter::Instance().font()) {
-  Engine::Get().AddHook(Phase::Render, 0, [this] {
+  Engine::Get().Attach(FrameSystem::Render, [this] {
     if (drawsFrames_ && GlContextEpoch::HasContext()) RenderToWindow();
   });
 }
@@ -42,7 +49,8 @@ Renderer::Renderer() : ui_(UiCommandPainter::Instance().font()) {
 void Renderer::ForgetIfContextChanged() {
   if (epoch_ == GlContextEpoch::current()) return;
   epoch_ = GlContextEpoch::current();
-  sceneTarget_ = resolveTarget_ = captureTarget_ = {};
+  sceneTarget_ = resolveTarget_ = captureTarget_ = keptTarget_ = {};
+  keptValid_ = keepRefused_ = false;
   software_ = windowDepth_ = maxSamples_ = -1;
   resolveRefused_ = false;
   scene_.Forget();
@@ -178,10 +186,8 @@ void Renderer::PresentScene(uint32_t framebuffer, int width, int height, int sam
   blit(resolveTarget_.fbo, framebuffer, width, height, !sameSize);
 }
 
-void Renderer::RenderFrame(uint32_t framebuffer, int width, int height, bool targetHasDepth) {
-  ForgetIfContextChanged();
-  stats_ = {};
-  if (timesPasses_) passStart_ = NowNanoseconds();
+void Renderer::DrawScene(const Camera* camera, uint32_t framebuffer, int width, int height,
+                         bool targetHasDepth) {
   const int sceneW = std::max(Screen::width(), 1), sceneH = std::max(Screen::height(), 1);
   const int samples = SceneSamples();
   const bool sameSize = sceneW == width && sceneH == height;
@@ -199,15 +205,60 @@ void Renderer::RenderFrame(uint32_t framebuffer, int width, int height, bool tar
   glDepthMask(GL_TRUE);
   glClearColor(kNoCameraColor.r, kNoCameraColor.g, kNoCameraColor.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  const Camera* camera = Camera::main();
-  const float aspect = static_cast<float>(sceneW) / static_cast<float>(sceneH);
   if (camera != nullptr) {
-    const SceneRenderer::Stats s = scene_.Draw(*camera, aspect, sceneH);
+    const float aspect = static_cast<float>(sceneW) / static_cast<float>(sceneH);
+    const SceneRenderer::Stats s = scene_.Draw(*camera, aspect);
     stats_.sceneDrawCalls = s.drawCalls;
     stats_.instances = s.instances;
   }
-
   if (!direct) PresentScene(framebuffer, width, height, samples);
+}
+
+// The picture of a still scene is kept after the second frame that shows it, then copied into
+// the target for as long as nothing in it changes.
+bool Renderer::ShowKeptScene(uint32_t framebuffer, int width, int height, bool still) {
+  const bool fits = keptValid_ && keptTarget_.width == width && keptTarget_.height == height &&
+                    keptSettings_ == settings_;
+  if (still && fits) {
+    CopyColor(keptTarget_.fbo, framebuffer, width, height);
+    return true;
+  }
+  if (settings_.keepStillScene) keptValid_ = false;  // frames that keep nothing leave it
+  return false;
+}
+
+// A window whose buffer cannot be copied (multisampled in another format, as some browsers'
+// canvases are) keeps nothing: its scenes are drawn every frame.
+void Renderer::KeepScene(uint32_t framebuffer, int width, int height) {
+  if (keepRefused_) return;
+  EnsureTarget(keptTarget_, width, height, 0, false);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  CopyColor(framebuffer, keptTarget_.fbo, width, height);
+  if (glGetError() != GL_NO_ERROR) {
+    keepRefused_ = true;
+    return;
+  }
+  keptValid_ = true;
+  keptSettings_ = settings_;
+  keptStats_ = stats_;
+}
+
+void Renderer::RenderFrame(uint32_t framebuffer, int width, int height, bool targetHasDepth) {
+  ForgetIfContextChanged();
+  stats_ = {};
+  if (timesPasses_) passStart_ = NowNanoseconds();
+  const int sceneW = std::max(Screen::width(), 1), sceneH = std::max(Screen::height(), 1);
+  const Camera* camera = Camera::main();
+  const float aspect = static_cast<float>(sceneW) / static_cast<float>(sceneH);
+  const bool still = camera != nullptr && scene_.Prepare(*camera, aspect, sceneH);
+  if (ShowKeptScene(framebuffer, width, height, still)) {
+    stats_ = keptStats_;
+    stats_.sceneKept = true;
+  } else {
+    DrawScene(camera, framebuffer, width, height, targetHasDepth);
+    if (still) KeepScene(framebuffer, width, height);
+  }
   FinishPass(stats_.sceneMs);
 
   // World UI, then the screen UI, at the target's full size.

@@ -5,6 +5,9 @@
 // straight into the window (through a second target only when the resolution is scaled). On a
 // software rasteriser it is drawn without samples, straight into the window when the sizes
 // match and the window has a depth buffer, else into a target of its own that is scaled up.
+// A scene that stays exactly as it was (a menu over a still stage) is kept as a picture after
+// its second frame and copied into the frames that follow until something in it changes; the
+// UI is drawn over it every frame.
 //
 // It draws in Phase::Render when the platform says a frame is shown (a window, or a headless
 // run that renders); otherwise it does no GL work at all. RenderToImage draws the current frame
@@ -20,6 +23,8 @@
 
 namespace engine {
 
+class Camera;
+
 class Renderer {
  public:
   struct FrameStats {
@@ -27,11 +32,13 @@ class Renderer {
     int uiDrawCalls = 0;     // world and screen UI
     int instances = 0;       // shapes drawn
     int samples = 0;         // of the scene's target (0: none)
+    bool sceneKept = false;  // the scene's picture was copied from an earlier frame, whose
+                             // figures these are
     // With pass timing on (benchmarks): wall milliseconds of each pass, each waited for.
     double sceneMs = 0, uiMs = 0;
   };
 
-  static Renderer& Get();  // adds the Phase::Render hook
+  static Renderer& Get();  // fills the render slot of the frame
 
   // Both need a current GL context.
   void RenderToWindow();
@@ -58,6 +65,11 @@ class Renderer {
   };
   Renderer();
   void RenderFrame(uint32_t framebuffer, int width, int height, bool targetHasDepth);
+  void DrawScene(const Camera* camera, uint32_t framebuffer, int width, int height,
+                 bool targetHasDepth);
+  // True when the kept picture of a still scene was copied into the target.
+  bool ShowKeptScene(uint32_t framebuffer, int width, int height, bool still);
+  void KeepScene(uint32_t framebuffer, int width, int height);
   int SceneSamples();
   void PresentScene(uint32_t framebuffer, int width, int height, int samples);
   void FinishPass(double& ms);
@@ -68,7 +80,11 @@ class Renderer {
   SceneRenderer scene_;
   UiBatcher ui_;
   Target sceneTarget_, resolveTarget_, captureTarget_;
-  FrameStats stats_;
+  Target keptTarget_;  // the picture of a still scene, at the target's size
+  bool keptValid_ = false;
+  bool keepRefused_ = false;  // the target's colour could not be copied: nothing is kept
+  RenderSettings keptSettings_;
+  FrameStats stats_, keptStats_;
   RenderSettings settings_;
   uint32_t epoch_ = 0;
   bool drawsFrames_ = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/Camera.h"
@@ -125,6 +126,8 @@ void SceneRenderer::Forget() {
   }
   instanceBuffer_ = skyVao_ = 0;
   epoch_ = 0;
+  lastKey_.clear();
+  lastUpload_.clear();
 }
 
 int SceneRenderer::GroupOf(MeshShape shape, MeshDetail detail, bool lit) {
@@ -320,12 +323,44 @@ void SceneRenderer::DrawOpaqueGroup(int group, Stats& stats) {
   stats.instances += count;
 }
 
-SceneRenderer::Stats SceneRenderer::Draw(const Camera& camera, float aspect, int height) {
+std::vector<float> SceneRenderer::PictureKey(const Camera& camera, float aspect, int height) const {
+  const LightSettings light = CurrentLight();
+  const glm::mat4 viewProjection = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
+  std::vector<float> key(&viewProjection[0][0], &viewProjection[0][0] + 16);
+  const auto add = [&key](std::initializer_list<float> values) { key.insert(key.end(), values); };
+  const glm::vec3 eye = camera.transform().position();
+  add({eye.x, eye.y, eye.z, aspect, static_cast<float>(height), camera.fogStart, camera.fogEnd});
+  for (const Color& c : {camera.skyTop, camera.skyHorizon}) add({c.r, c.g, c.b});
+  for (const glm::vec3& v : {light.direction, light.color, light.ambientSky, light.ambientGround}) {
+    add({v.x, v.y, v.z});
+  }
+  add({light.shadowStrength, light.groundHeight, instancing_ ? 1.0f : 0.0f});
+  add({settings_.cheapPowers ? 1.0f : 0.0f, settings_.nearToFar ? 1.0f : 0.0f});
+  for (size_t count : groupCount_) key.push_back(static_cast<float>(count));
+  key.push_back(static_cast<float>(shadowCount_));
+  for (const Blended& b : blended_) key.push_back(static_cast<float>(b.group));
+  return key;
+}
+
+bool SceneRenderer::Prepare(const Camera& camera, float aspect, int height) {
+  Collect(camera, height);
+  if (!settings_.keepStillScene) return false;
+  std::vector<float> key = PictureKey(camera, aspect, height);
+  // Compared bit for bit: a picture is kept only when nothing in it can differ.
+  const auto sameBytes = [](const auto& a, const auto& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
+  };
+  const bool same = sameBytes(key, lastKey_) && sameBytes(upload_, lastUpload_);
+  lastKey_ = std::move(key);
+  lastUpload_ = upload_;
+  return same;
+}
+
+SceneRenderer::Stats SceneRenderer::Draw(const Camera& camera, float aspect) {
   EnsureGl();
   Stats stats;
   ShaderProgram& lit = LitProgram();
   if (!lit.IsValid() || !blob_.IsValid() || !sky_.IsValid()) return stats;
-  Collect(camera, height);
   UploadInstances();
   const glm::mat4 viewProjection = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
 

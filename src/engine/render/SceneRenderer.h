@@ -9,6 +9,9 @@
 // only where nothing covers it. Blob shadows are one more
 // call. Blended shapes are sorted far to near, and neighbours in that order that share a group
 // share a call. With instancing off (the benchmark's baseline) every object is its own call.
+//
+// Prepare tells whether a frame's picture is exactly the last one's (the same shapes in the
+// same places, camera, light and screen), so that a still scene need not be drawn again.
 #pragma once
 
 #include <array>
@@ -43,8 +46,11 @@ class SceneRenderer {
   bool instancing() const { return instancing_; }
   void SetSettings(const RenderSettings& settings) { settings_ = settings; }
 
-  // Draws into the bound framebuffer (already cleared), `height` pixels high.
-  Stats Draw(const Camera& camera, float aspect, int height);
+  // Gathers the frame's shapes for a screen `height` pixels high. True when they make exactly
+  // the picture of the last frame gathered with settings that keep still scenes.
+  bool Prepare(const Camera& camera, float aspect, int height);
+  // Draws what Prepare gathered into the bound framebuffer (already cleared).
+  Stats Draw(const Camera& camera, float aspect);
   // The detail a shape of this world-space matrix takes, seen by `camera` on a screen
   // `height` pixels high.
   static MeshDetail DetailFor(const glm::mat4& model, const Camera& camera, int height);
@@ -67,6 +73,8 @@ class SceneRenderer {
 
   void EnsureGl();
   void Collect(const Camera& camera, int height);
+  // What the picture depends on besides the instances: camera, light, screen, grouping.
+  std::vector<float> PictureKey(const Camera& camera, float aspect, int height) const;
   void PlaceOpaque();  // staging_ into upload_, each group near to far if asked
   void DrawSky(const Camera& camera, const glm::mat4& viewProjection, bool behindScene);
   void SetupLighting(ShaderProgram& program, const Camera& camera, const glm::mat4& viewProjection);
@@ -101,6 +109,9 @@ class SceneRenderer {
   std::array<size_t, kGroupCount> groupStart_{}, groupCount_{};
   size_t shadowStart_ = 0, shadowCount_ = 0, blendedStart_ = 0;
   std::vector<Blended> blended_;
+  // The last frame gathered with keepsStillScene: its key and instances.
+  std::vector<float> lastKey_;
+  std::vector<Instance> lastUpload_;
 };
 
 }  // namespace engine

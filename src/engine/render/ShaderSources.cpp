@@ -141,37 +141,56 @@ void main() {
 )";
 
 // Colours come in straight and leave premultiplied (blending is one, one-minus-source-alpha).
-// vParams.w picks the kind: 0 sprite (premultiplied texture), 1 rounded rectangle (vUv is the
-// pixel offset from its centre, vParams.xyz half size and radius), 2 distance-field text
-// (vParams.x the outline in field units, vParams.y a dilation for shadows).
-const char* const kUiFragment = R"(#version 300 es
+// Each kind of UI quad has a program of its own, so that a pixel pays only for its kind's
+// shading (a software rasteriser runs every side of a branch).
+
+// Sprites: a premultiplied texture, tinted.
+const char* const kUiSpriteFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 outColor;
+void main() {
+  outColor = texture(uTexture, vUv) * vec4(vColor.rgb * vColor.a, vColor.a);
+}
+)";
+
+// Rounded rectangles: vUv is the pixel offset from the centre, vParams.xyz the half size and
+// the corner radius.
+const char* const kUiRectFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vParams;
+out vec4 outColor;
+void main() {
+  vec2 q = abs(vUv) - vParams.xy + vec2(vParams.z);
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.z;
+  float aa = max(fwidth(d), 0.0001);
+  float a = clamp(0.5 - d / aa, 0.0, 1.0) * vColor.a;
+  outColor = vec4(vColor.rgb * a, a);
+}
+)";
+
+// Distance-field text: vParams.x the outline in field units, vParams.y a dilation for shadows.
+const char* const kUiTextFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vOutline;
 in vec4 vParams;
-uniform sampler2D uTexture;
 uniform sampler2D uFont;
 out vec4 outColor;
 void main() {
-  if (vParams.w < 0.5) {
-    outColor = texture(uTexture, vUv) * vec4(vColor.rgb * vColor.a, vColor.a);
-  } else if (vParams.w < 1.5) {
-    vec2 q = abs(vUv) - vParams.xy + vec2(vParams.z);
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.z;
-    float aa = max(fwidth(d), 0.0001);
-    float a = clamp(0.5 - d / aa, 0.0, 1.0) * vColor.a;
-    outColor = vec4(vColor.rgb * a, a);
-  } else {
-    float field = texture(uFont, vUv).r + vParams.y;
-    float w = max(fwidth(field) * 0.6, 0.004);
-    float fill = smoothstep(0.5 - w, 0.5 + w, field);
-    float edge = 0.5 - vParams.x;
-    float outer = vParams.x > 0.0 ? smoothstep(edge - w, edge + w, field) : fill;
-    vec3 rgb = mix(vOutline.rgb, vColor.rgb, fill);
-    float a = outer * mix(vOutline.a, vColor.a, fill);
-    outColor = vec4(rgb * a, a);
-  }
+  float field = texture(uFont, vUv).r + vParams.y;
+  float w = max(fwidth(field) * 0.6, 0.004);
+  float fill = smoothstep(0.5 - w, 0.5 + w, field);
+  float edge = 0.5 - vParams.x;
+  float outer = vParams.x > 0.0 ? smoothstep(edge - w, edge + w, field) : fill;
+  vec3 rgb = mix(vOutline.rgb, vColor.rgb, fill);
+  float a = outer * mix(vOutline.a, vColor.a, fill);
+  outColor = vec4(rgb * a, a);
 }
 )";
 

@@ -4,7 +4,8 @@
 //            sun, sky-and-ground ambient, a soft rim and distance fog
 //   blob     the soft round shadows under objects
 //   sky      the background gradient
-//   ui       screen and world UI: sprites, rounded rectangles and distance-field text
+//   ui       screen and world UI: sprites, rounded rectangles and distance-field text, one
+//            fragment program for each
 #pragma once
 
 namespace engine::shaders {
@@ -16,6 +17,8 @@ extern const char* const kBlobFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kUiVertex;
-extern const char* const kUiFragment;
+extern const char* const kUiSpriteFragment;
+extern const char* const kUiRectFragment;
+extern const char* const kUiTextFragment;
 
 }  // namespace engine::shaders

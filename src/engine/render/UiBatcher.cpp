@@ -17,7 +17,6 @@
 namespace engine {
 namespace {
 
-constexpr float kModeSprite = 0.0f, kModeRect = 1.0f, kModeText = 2.0f;
 constexpr float kWorldTextPixels = 64.0f;  // the pixel size world texts are laid out at
 
 uint32_t Pack(Color c) {
@@ -92,7 +91,7 @@ void UiBatcher::PushTurn(float degrees, glm::vec2 pivot) {
   turns_.push_back(turn);
 }
 
-UiBatcher::Batch& UiBatcher::BatchFor(Texture* texture) {
+UiBatcher::Batch& UiBatcher::BatchFor(Paint paint, Texture* texture) {
   Stream& s = *stream_;
   const bool clipped = !clips_.empty() && panel_ == nullptr;
   const Rect clip = clipped ? clips_.back() : Rect{};
@@ -102,12 +101,15 @@ UiBatcher::Batch& UiBatcher::BatchFor(Texture* texture) {
         last.clipped == clipped &&
         (!clipped || (last.clip.x == clip.x && last.clip.y == clip.y &&
                       last.clip.width == clip.width && last.clip.height == clip.height));
-    if (sameClip && (texture == nullptr || last.texture == nullptr || last.texture == texture)) {
+    const bool sameTexture =
+        texture == nullptr || last.texture == nullptr || last.texture == texture;
+    if (sameClip && last.paint == paint && sameTexture) {
       if (last.texture == nullptr) last.texture = texture;
       return last;
     }
   }
   Batch b;
+  b.paint = paint;
   b.texture = texture;
   b.firstIndex = static_cast<uint32_t>(s.indices.size());
   b.clipped = clipped;
@@ -117,8 +119,8 @@ UiBatcher::Batch& UiBatcher::BatchFor(Texture* texture) {
 }
 
 void UiBatcher::AddQuad(glm::vec2 p0, glm::vec2 p1, glm::vec4 uv, uint32_t color, uint32_t outline,
-                        glm::vec4 params, Texture* texture) {
-  Batch& batch = BatchFor(texture);
+                        glm::vec4 params, Paint paint, Texture* texture) {
+  Batch& batch = BatchFor(paint, texture);
   Stream& s = *stream_;
   const auto base = static_cast<uint32_t>(s.vertices.size());
   s.vertices.push_back({Place({p0.x, p0.y}), {uv.x, uv.y}, color, outline, params});
@@ -176,7 +178,7 @@ void UiBatcher::AddRect(const UiCommand& c) {
   const float pad = 1.0f;  // room for the anti-aliased edge
   const glm::vec2 center(r.x + half.x, r.y + half.y);
   AddQuad(center - half - pad, center + half + pad, glm::vec4(-half - pad, half + pad),
-          Pack(c.color), 0, {half, radius, kModeRect}, nullptr);
+          Pack(c.color), 0, {half, radius, 0}, Paint::Rect, nullptr);
 }
 
 void UiBatcher::AddSprite(const UiCommand& c, const Sprite& sprite) {
@@ -197,7 +199,7 @@ void UiBatcher::AddSprite(const UiCommand& c, const Sprite& sprite) {
   const auto v = [&](float y) { return uv.y + (uv.w - uv.y) * (y - c.rect.y) / c.rect.height; };
   AddQuad({visible.x, visible.y}, {visible.x + visible.width, visible.y + visible.height},
           {u(visible.x), v(visible.y), u(visible.x + visible.width), v(visible.y + visible.height)},
-          Pack(c.color), 0, {0, 0, 0, kModeSprite}, texture);
+          Pack(c.color), 0, {}, Paint::Sprite, texture);
 }
 
 void UiBatcher::AddNineSlice(const UiCommand& c, const Sprite& sprite, const Rect& visible) {
@@ -228,7 +230,7 @@ void UiBatcher::AddNineSlice(const UiCommand& c, const Sprite& sprite, const Rec
       const glm::vec4 cellUv(
           lerp(us[i], us[i + 1], (x0 - xs[i]) / cw), lerp(vs[j], vs[j + 1], (y0 - ys[j]) / ch),
           lerp(us[i], us[i + 1], (x1 - xs[i]) / cw), lerp(vs[j], vs[j + 1], (y1 - ys[j]) / ch));
-      AddQuad({x0, y0}, {x1, y1}, cellUv, color, 0, {0, 0, 0, kModeSprite}, texture);
+      AddQuad({x0, y0}, {x1, y1}, cellUv, color, 0, {}, Paint::Sprite, texture);
     }
   }
 }
@@ -262,10 +264,10 @@ void UiBatcher::AddRadial(const UiCommand& c, const Sprite& sprite) {
     }
   }
   std::sort(angles.begin(), angles.end());
-  Batch& batch = BatchFor(texture);
+  Batch& batch = BatchFor(Paint::Sprite, texture);
   Stream& s = *stream_;
   const uint32_t color = Pack(c.color);
-  const glm::vec4 params(0, 0, 0, kModeSprite);
+  const glm::vec4 params(0.0f);
   const auto base = static_cast<uint32_t>(s.vertices.size());
   s.vertices.push_back({Place(center), uvAt(center), color, 0, params});
   for (float a : angles) {
@@ -308,7 +310,7 @@ void UiBatcher::AddTextLayer(std::string_view text, glm::vec2 baseline, float pi
     if (g.width > 0) {
       const glm::vec2 p0(pen + g.x0 * k, baseline.y + g.y0 * k);
       const glm::vec2 p1 = p0 + glm::vec2(g.width, g.height) * k;
-      AddQuad(p0, p1, g.uv, color, outlineColor, {field, 0, 0, kModeText}, nullptr);
+      AddQuad(p0, p1, g.uv, color, outlineColor, {field, 0, 0, 0}, Paint::Text, nullptr);
     }
     pen += g.advance * pixelSize;
     previous = cp;
@@ -348,8 +350,13 @@ void UiBatcher::AddWorldTexts(const Camera& camera) {
 void UiBatcher::EnsureGl() {
   if (epoch_ == GlContextEpoch::current() && vao_ != 0) return;
   epoch_ = GlContextEpoch::current();
-  program_.Forget();
-  program_.Build("ui", shaders::kUiVertex, shaders::kUiFragment);
+  const char* const fragments[kPaintCount] = {shaders::kUiSpriteFragment, shaders::kUiRectFragment,
+                                              shaders::kUiTextFragment};
+  const char* const names[kPaintCount] = {"ui sprite", "ui rect", "ui text"};
+  for (int k = 0; k < kPaintCount; ++k) {
+    programs_[k].Forget();
+    programs_[k].Build(names[k], shaders::kUiVertex, fragments[k]);
+  }
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glGenBuffers(1, &ibo_);
@@ -372,7 +379,7 @@ void UiBatcher::EnsureGl() {
 }
 
 void UiBatcher::Forget() {
-  program_.Forget();
+  for (ShaderProgram& program : programs_) program.Forget();
   vao_ = vbo_ = ibo_ = 0;
   epoch_ = 0;
 }
@@ -381,11 +388,13 @@ int UiBatcher::Draw(const Stream& stream, const glm::mat4& toClip, glm::vec2 cli
                     int targetHeight) {
   if (stream.indices.empty()) return 0;
   EnsureGl();
-  if (!program_.IsValid()) return 0;
-  program_.Use();
-  program_.Set("uMatrix", toClip);
-  program_.Set("uTexture", 0);
-  program_.Set("uFont", 1);
+  for (ShaderProgram& program : programs_) {
+    if (!program.IsValid()) return 0;
+    program.Use();
+    program.Set("uMatrix", toClip);
+  }
+  programs_[static_cast<int>(Paint::Sprite)].Set("uTexture", 0);
+  programs_[static_cast<int>(Paint::Text)].Set("uFont", 1);
   if (font_ != nullptr) font_->atlas()->Bind(1);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -400,9 +409,14 @@ int UiBatcher::Draw(const Stream& stream, const glm::mat4& toClip, glm::vec2 cli
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   int calls = 0;
+  int used = static_cast<int>(Paint::Text);  // the last program made current above
   for (const Batch& b : stream.batches) {
     if (b.indexCount == 0) continue;
-    (b.texture ? b.texture : WhiteTexture())->Bind(0);
+    if (static_cast<int>(b.paint) != used) {
+      used = static_cast<int>(b.paint);
+      programs_[used].Use();
+    }
+    if (b.paint == Paint::Sprite) (b.texture ? b.texture : WhiteTexture())->Bind(0);
     if (b.clipped) {
       glEnable(GL_SCISSOR_TEST);
       const int x = static_cast<int>(std::floor(b.clip.x * clipScale.x));

@@ -1,9 +1,10 @@
 // UiBatcher: turns UI commands into vertex streams and draws them in as few calls as it can.
 //
 // There are two streams: the screen UI (screen pixels, drawn last) and the world UI (panels
-// and world texts, placed in world space and drawn over the 3D scene). Consecutive commands
-// share one draw call unless a sprite's texture or the clip rectangle changes; rectangles and
-// text join any call, since the font atlas is always bound beside the sprite texture. A turn
+// and world texts, placed in world space and drawn over the 3D scene). Each kind of quad
+// (sprite, rounded rectangle, text) is painted by a program of its own, so that a pixel pays
+// only for its own kind's shading; consecutive commands of one kind share a draw call unless
+// a sprite's texture or the clip rectangle changes. A turn
 // (PushTurn) turns the corners of what it holds; their texture coordinates and rounded corners
 // stay the upright shape's.
 #pragma once
@@ -28,10 +29,13 @@ class UiBatcher {
     glm::vec2 uv;
     uint32_t color;    // RGBA8, straight
     uint32_t outline;  // RGBA8, straight
-    glm::vec4 params;  // see the UI shader
+    glm::vec4 params;  // see the UI shaders
   };
+  enum class Paint : uint8_t { Sprite, Rect, Text };
+  static constexpr int kPaintCount = 3;
   struct Batch {
-    Texture* texture = nullptr;
+    Paint paint = Paint::Sprite;
+    Texture* texture = nullptr;  // sprites only
     uint32_t firstIndex = 0, indexCount = 0;
     bool clipped = false;
     Rect clip;  // screen pixels
@@ -59,7 +63,7 @@ class UiBatcher {
 
  private:
   void AddQuad(glm::vec2 p0, glm::vec2 p1, glm::vec4 uv, uint32_t color, uint32_t outline,
-               glm::vec4 params, Texture* texture);
+               glm::vec4 params, Paint paint, Texture* texture);
   void AddRect(const UiCommand& c);
   void AddSprite(const UiCommand& c, const Sprite& sprite);
   void AddNineSlice(const UiCommand& c, const Sprite& sprite, const Rect& visible);
@@ -68,7 +72,7 @@ class UiBatcher {
                float outline, Color outlineColor);
   void AddTextLayer(std::string_view text, glm::vec2 baseline, float pixelSize, uint32_t color,
                     uint32_t outlineColor, float field);
-  Batch& BatchFor(Texture* texture);
+  Batch& BatchFor(Paint paint, Texture* texture);
   glm::vec3 Place(glm::vec2 p) const;  // through the turns, then the world panel
   void PushTurn(float degrees, glm::vec2 pivot);
   void EnsureGl();
@@ -84,7 +88,7 @@ class UiBatcher {
     glm::vec2 offset{0.0f};
   };
   std::vector<Turn> turns_;
-  ShaderProgram program_;
+  ShaderProgram programs_[kPaintCount];  // by Paint
   uint32_t vao_ = 0, vbo_ = 0, ibo_ = 0, epoch_ = 0;
 };
 

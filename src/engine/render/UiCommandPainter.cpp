@@ -42,7 +42,7 @@ UiCommandPainter::UiCommandPainter() : fallback_(std::make_unique<FallbackFont>(
   } else {
     Log::Warning(std::string("the UI font is missing: assets/") + kFontPath + ".ttf");
   }
-  Engine::Get().AddHook(Phase::Layout, kClearOrder, [this] { commands_.Clear(); });
+  Engine::Get().Attach(FrameSystem::UiClear, [this] { commands_.Clear(); });
   Engine::Get().AddResetListener([this] { commands_.Clear(); });
 }
 

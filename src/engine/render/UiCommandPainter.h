@@ -2,8 +2,8 @@
 //
 // It records the UI module's commands into a UiCommandList without touching GL, so headless
 // runs lay out and "draw" at almost no cost; the renderer turns the list into batched draws
-// when a frame is rendered. The list is cleared at the start of Phase::Layout (hook order
-// kClearOrder), so the UI module's layout hooks must run after that. It owns the game's font
+// when a frame is rendered. The list is cleared at the start of the layout (the frame's UI
+// clear system, before the UI layout). It owns the game's font
 // (assets/Fonts/Lato-Black.ttf) and the text icons.
 #pragma once
 
@@ -17,7 +17,6 @@ namespace engine {
 
 class UiCommandPainter : public UiPainter {
  public:
-  static constexpr int kClearOrder = -1000000;
   static UiCommandPainter& Instance();
 
   const Font& DefaultFont() const override;

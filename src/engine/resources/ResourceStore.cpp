@@ -40,7 +40,7 @@ ResourceStore& ResourceStore::Get() {
 
 ResourceStore::ResourceStore() : root_(LANEFALL_ASSETS_DIR), state_(std::make_shared<State>()) {
   Engine& engine = Engine::Get();
-  engine.AddHook(Phase::FixedStep, 0, [this] { StepAsyncLoads(); });
+  engine.Attach(FrameSystem::AsyncLoads, [this] { StepAsyncLoads(); });
   engine.AddResetListener([this] {
     state_->pending.clear();
     state_->contentErrors.clear();

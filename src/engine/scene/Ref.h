@@ -2,11 +2,14 @@
 //
 // It holds a generation-checked handle, never a raw pointer: once the target has been removed
 // (at the end of the frame it was destroyed in) the Ref reads as null. Game code writes
-// `if (target)` exactly where it means "if the target is still present".
+// `if (target)` exactly where it means "if the target is still present". Going through a Ref
+// that reads as null (`->` or `*` on a removed or never-set target) is a mistake: debug and
+// sanitizer builds stop there (Check.h); get() is the way to ask and may give null.
 #pragma once
 
 #include <type_traits>
 
+#include "engine/core/Check.h"
 #include "engine/scene/Handle.h"
 
 namespace engine {
@@ -32,8 +35,8 @@ class Ref {
       return static_cast<T*>(static_cast<SceneObject*>(raw));
     }
   }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  T* operator->() const { return Present(); }
+  T& operator*() const { return *Present(); }
   explicit operator bool() const { return get() != nullptr; }
   Handle handle() const { return handle_; }
 
@@ -45,6 +48,12 @@ class Ref {
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
  private:
+  T* Present() const {
+    T* target = get();
+    LANEFALL_CHECK(target != nullptr, "a Ref whose target is gone (or was never set) was used");
+    return target;
+  }
+
   Handle handle_{};
 };
 

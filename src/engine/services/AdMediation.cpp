@@ -12,7 +12,6 @@ namespace engine {
 namespace {
 
 // Before the service queue in the same phase, so that what the countdown raises goes out at once.
-constexpr int kAdvanceHookOrder = ServiceQueue::kHookOrder - 10;
 
 void Post(std::function<void()> delivery) {
   ServiceQueue::Get().Post(std::move(delivery));
@@ -26,8 +25,8 @@ AdMediation& AdMediation::Get() {
 }
 
 AdMediation::AdMediation() {
-  ServiceQueue::Get();  // its hook exists before ours is needed
-  Engine::Get().AddHook(Phase::Events, kAdvanceHookOrder, [this] { Advance(); });
+  ServiceQueue::Get();  // in place before the first delivery is posted to it
+  Engine::Get().Attach(FrameSystem::AdMediation, [this] { Advance(); });
   Engine::Get().AddResetListener([this] { Reset(); });
 }
 

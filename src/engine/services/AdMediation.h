@@ -86,7 +86,7 @@ class AdMediation {
   ServiceEvent<> rewardedVideoClosed;
   ServiceEvent<AdError> rewardedVideoShowFailed;
 
-  // Called once a frame by the engine's hook: loads videos and runs the countdown.
+  // Called once a frame by its frame system: loads videos and runs the countdown.
   void Advance();
 
  private:

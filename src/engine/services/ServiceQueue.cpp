@@ -12,7 +12,7 @@ ServiceQueue& ServiceQueue::Get() {
 }
 
 ServiceQueue::ServiceQueue() {
-  Engine::Get().AddHook(Phase::Events, kHookOrder, [this] { RunPending(); });
+  Engine::Get().Attach(FrameSystem::ServiceDelivery, [this] { RunPending(); });
   Engine::Get().AddResetListener([this] { pending_.clear(); });
 }
 

@@ -16,13 +16,10 @@ class ServiceQueue {
  public:
   static ServiceQueue& Get();
 
-  // Where the queue runs in Phase::Events: after the platform's input and visibility events.
-  static constexpr int kHookOrder = 100;
-
   void Post(std::function<void()> delivery);
   size_t Pending() const { return pending_.size(); }
 
-  // Runs what was posted before this call (the engine's hook calls it once a frame).
+  // Runs what was posted before this call (its frame system calls it once a frame).
   void RunPending();
 
  private:

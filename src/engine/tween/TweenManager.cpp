@@ -9,9 +9,7 @@
 
 namespace engine {
 
-namespace {
-constexpr int kAnimateOrder = 50;  // before the animators (60): code tweens see clip poses next
-}
+namespace {}
 
 TweenManager& TweenManager::Get() {
   static TweenManager manager;
@@ -19,7 +17,7 @@ TweenManager& TweenManager::Get() {
 }
 
 TweenManager::TweenManager() {
-  Engine::Get().AddHook(Phase::Animate, kAnimateOrder, [this] { Update(); });
+  Engine::Get().Attach(FrameSystem::Tweens, [this] { Update(); });
   Engine::Get().AddResetListener([this] { Clear(); });
 }
 

@@ -20,7 +20,7 @@ class SceneObject;
 
 class TweenManager {
  public:
-  static TweenManager& Get();  // adds the animate hook and the reset listener on first use
+  static TweenManager& Get();  // fills the tweens slot of the frame and adds the reset listener on first use
 
   // Stops tweens without completing them (their callbacks never run); returns how many.
   static int Kill(const SceneObject& target);      // its own tweens and those of its components

@@ -51,7 +51,7 @@ Canvas::~Canvas() {
 }
 
 void Canvas::OnCreate() {
-  UiSystem::Get();  // the layout and paint hook
+  UiSystem::Get();  // its system lays out and paints the canvases
   UiInput::Get();   // the input's way to the widgets
   if (std::find(Registry().begin(), Registry().end(), this) == Registry().end()) {
     Registry().push_back(this);

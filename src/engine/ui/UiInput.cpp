@@ -6,19 +6,14 @@
 
 namespace engine::ui {
 
-namespace {
-// After Input's own hook (order 100), which applies the frame's events.
-constexpr int kRouteOrder = 110;
-}  // namespace
-
 UiInput& UiInput::Get() {
   static UiInput uiInput;
   return uiInput;
 }
 
 UiInput::UiInput() {
-  Input::Get();  // its hook first, so this frame's events are applied before they are routed
-  Engine::Get().AddHook(Phase::Events, kRouteOrder, [this] { RouteFrame(); });
+  Input::Get();  // Input's system is in place too, so the events this frame routes are applied
+  Engine::Get().Attach(FrameSystem::UiPointerRoute, [this] { RouteFrame(); });
 }
 
 void UiInput::RouteFrame() {

@@ -9,7 +9,7 @@
 //
 // Fingers and the mouse arrive as Input's pointers, so the multi-touch switch (off: only the
 // first finger counts) holds for the UI as it does for the game's own readers. The routing runs
-// in Phase::Events right after Input has applied the frame's events; the first canvas starts
+// in the events phase right after Input has applied the frame's events; the first canvas starts
 // it.
 #pragma once
 
@@ -17,9 +17,9 @@ namespace engine::ui {
 
 class UiInput {
  public:
-  static UiInput& Get();  // adds the routing hook on first use
+  static UiInput& Get();  // fills the UI pointer routing slot of the frame on first use
 
-  void RouteFrame();  // this frame's input to the event system (the hook calls it)
+  void RouteFrame();  // this frame's input to the event system (its frame system calls it)
 
  private:
   UiInput();

@@ -15,9 +15,7 @@
 
 namespace engine::ui {
 
-namespace {
-constexpr int kLayoutOrder = 100;
-}
+namespace {}
 
 UiSystem& UiSystem::Get() {
   static UiSystem system;
@@ -25,7 +23,7 @@ UiSystem& UiSystem::Get() {
 }
 
 UiSystem::UiSystem() {
-  Engine::Get().AddHook(Phase::Layout, kLayoutOrder, [this] { RunFrame(); });
+  Engine::Get().Attach(FrameSystem::UiLayout, [this] { RunFrame(); });
 }
 
 UiPainter& UiSystem::Painter() const {

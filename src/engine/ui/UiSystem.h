@@ -18,7 +18,7 @@ struct PaintContext;
 
 class UiSystem {
  public:
-  static UiSystem& Get();  // adds the layout hook on first use
+  static UiSystem& Get();  // fills the UI layout slot of the frame on first use
 
   void SetPainter(UiPainter* painter) { painterOverride_ = painter; }  // null: the render one
   UiPainter& Painter() const;

@@ -3,15 +3,14 @@
 #include "engine/platform/Vibration.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
+#include "game/battle/BuildingFall.h"
 #include "game/battle/CameraShake.h"
 #include "game/battle/HealthDisplay.h"
 #include "game/battle/LevelController.h"
 #include "game/core/Chronos.h"
 #include "game/core/GameManager.h"
 #include "game/presentation/CameraMovement.h"
-#include "game/presentation/FallDebris.h"
 #include "game/presentation/HitFeedback.h"
-#include "game/presentation/ParticleManager.h"
 
 namespace game {
 
@@ -23,7 +22,6 @@ LANEFALL_COMPONENT(Base, r.Field("hp", &Base::hp)
 namespace {
 
 constexpr int kFallVibration = 100;  // milliseconds
-constexpr float kExplosionTime = 2.0f;
 
 }  // namespace
 
@@ -56,10 +54,7 @@ void Base::DestroyPlayerSide() {
   const GameManager* gm = GameManager::Instance();
   if (gm && gm->levelController) gm->levelController->DestroyPlayer();
   CameraShake::Shake(CameraShake::kBaseDuration, CameraShake::kBaseStrength);
-  ParticleManager::Instance()->StartParticle("Explosion_Fire", transform().position(),
-                                             glm::quat(1.0f, 0.0f, 0.0f, 0.0f), kExplosionTime);
-  FallDebris::Break(object());
-  engine::Destroy(&object());
+  BuildingFall::Explode(object());
 }
 
 }  // namespace game

@@ -1,12 +1,21 @@
 #include "game/battle/BattleUnit.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/anim/Animator.h"
 #include "engine/contacts/TriggerVolume.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/resources/ResourceStore.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
+#include "game/battle/Base.h"
+#include "game/battle/EnemyBase.h"
+#include "game/battle/EnemyTower.h"
+#include "game/battle/LevelController.h"
+#include "game/battle/Multiply.h"
+#include "game/battle/Tower.h"
+#include "game/core/GameManager.h"
 #include "game/presentation/ParticleManager.h"
 #include "game/presentation/UnitLook.h"
 
@@ -22,7 +31,100 @@ void BattleUnit::OnFrame() {
   EndOfLevel();
 }
 
-void BattleUnit::Activate(BattleUnit& chara, int colInstanceID) {
+void BattleUnit::OnContact(engine::TriggerVolume& other) {
+  if (IsPlayerSide()) {
+    Meet<EnemyTower, EnemyBase>(other, "EnemyTower");
+  } else {
+    Meet<Tower, Base>(other, "Tower");
+  }
+}
+
+template <class OtherTower, class OtherBase>
+void BattleUnit::Meet(engine::TriggerVolume& other, const char* otherTowerTag) {
+  if (IsUsedUp()) return;  // its first meaningful contact in this step was its last
+  engine::SceneObject& touched = other.object();
+  if (touched.CompareTag(otherTowerTag)) {
+    StartEffect(HitEffect());
+    if (auto* tower = touched.GetComponent<OtherTower>()) tower->TakeDamage(Damage());
+    engine::Destroy(&object());
+  } else if (touched.CompareTag("Base")) {
+    auto* base = touched.GetComponent<OtherBase>();
+    if (base == nullptr) return;  // its own side's base: walk on
+    StartEffect(HitEffect());
+    base->TakeDamage(Damage());
+    engine::Destroy(&object());
+  } else if (touched.CompareTag("Obstacle")) {
+    Vanish(HitEffect());
+  } else if (!IsPlayerSide()) {
+    return;  // gates and player units: a player unit that touches an enemy decides
+  } else if (touched.CompareTag("Multiply")) {
+    OnGate(other);
+  } else if (touched.CompareTag("Enemy")) {
+    OnEnemy(touched);
+  }
+}
+
+void BattleUnit::OnGate(engine::TriggerVolume& gate) {
+  const int id = gate.InstanceId();
+  if (!canMultiply || HasPassed(id)) return;
+  auto* multiply = gate.object().GetComponent<Multiply>();
+  if (multiply == nullptr) return;
+  OnMultiplying();
+  multiply->UnitsAdded(Multiplier(multiply->mULTIPLY, id));  // the gate shows the count
+  instanceID.push_back(id);
+}
+
+void BattleUnit::OnEnemy(engine::SceneObject& enemy) {
+  // An enemy already used up (traded, or spent on a tower) in this step is no one to fight.
+  if (enemy.IsDestroyed()) return;
+  StopCheckTower();
+  StartEffect("Hit");
+  StartEffectAt("HitEnemy", enemy);
+  engine::Destroy(&enemy);
+  AfterFight();
+}
+
+int BattleUnit::Multiplier(MULTIPLY mul, int colInstanceID) {
+  const std::string path = CloneTemplate();
+  if (path.empty()) return 0;
+  const GameManager* gm = GameManager::Instance();
+  engine::SceneObject* parent =
+      gm && gm->levelController ? &gm->levelController->object() : nullptr;
+  engine::ResourceStore& store = engine::ResourceStore::Get();
+  int added = 0;
+  for (int i = 0; i < static_cast<int>(mul); ++i) {
+    engine::SceneObject* clone = store.Instantiate(store.LoadTemplate(path), parent);
+    if (clone == nullptr) return added;
+    clone->transform().SetPosition(transform().position());
+    BattleUnit* unit = SameUnitOn(*clone);
+    if (unit == nullptr) continue;
+    ActiveCharacter(*unit, colInstanceID);
+    ++added;
+  }
+  return added;
+}
+
+BattleUnit* BattleUnit::SameUnitOn(const engine::SceneObject& clone) const {
+  for (const auto& component : clone.components()) {
+    if (typeid(*component) == typeid(*this)) return static_cast<BattleUnit*>(component.get());
+  }
+  return nullptr;
+}
+
+void BattleUnit::EndOfLevel() {
+  const GameManager* gm = GameManager::Instance();
+  if (gm == nullptr || gm->IsGameplay || (KeepsWalkingInTutorial() && gm->Tutorial())) return;
+  StopWalking();
+  if (isWin) return;
+  isWin = true;
+  if (gm->IsWin == IsPlayerSide()) {
+    PlayWin();
+  } else {
+    Vanish(HitEffect());
+  }
+}
+
+void BattleUnit::ActiveCharacter(BattleUnit& chara, int colInstanceID) {
   if (colInstanceID != 0) chara.instanceID.push_back(colInstanceID);
   if (chara.agent) chara.agent->SetEnabled(true);
   if (chara.col) chara.col->SetEnabled(true);

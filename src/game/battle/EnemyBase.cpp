@@ -3,6 +3,7 @@
 #include "engine/platform/Vibration.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
+#include "game/battle/BuildingFall.h"
 #include "game/battle/CameraShake.h"
 #include "game/battle/HealthDisplay.h"
 #include "game/battle/LevelController.h"
@@ -10,7 +11,6 @@
 #include "game/core/GameManager.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/CameraMovement.h"
-#include "game/presentation/FallDebris.h"
 #include "game/presentation/HitFeedback.h"
 #include "game/presentation/ParticleManager.h"
 
@@ -25,7 +25,6 @@ LANEFALL_COMPONENT(EnemyBase, r.Field("hp", &EnemyBase::hp)
 namespace {
 
 constexpr int kBlastVibration = 100;  // milliseconds
-constexpr float kExplosionTime = 2.0f;
 
 }  // namespace
 
@@ -64,16 +63,14 @@ void EnemyBase::DestroyEnemySide() {
   CameraShake::Shake(CameraShake::kBaseDuration, CameraShake::kBaseStrength);
   const GameManager* gm = GameManager::Instance();
   if (gm && gm->levelController) gm->levelController->DestroyEnemy();
-  AudioManager::Instance()->PlaySFX(SFX::FINISH);
-  ParticleManager* particles = ParticleManager::Instance();
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(SFX::FINISH);
   const glm::vec3 at = transform().position();
-  particles->StartParticle("Explosion_Fire", at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), kExplosionTime);
-  FallDebris::Break(object());
-  if (gm && gm->levelController) {
+  BuildingFall::Explode(object());
+  ParticleManager* particles = ParticleManager::Instance();
+  if (particles && gm && gm->levelController) {
     // Lifetime 0: the confetti stays until the level is replaced.
     particles->StartParticle("Conffeti", at, 0.0f, &gm->levelController->object());
   }
-  engine::Destroy(&object());
 }
 
 }  // namespace game

@@ -4,14 +4,14 @@
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/Scene.h"
+#include "game/battle/BattleEvents.h"
+#include "game/battle/BuildingFall.h"
 #include "game/battle/CameraShake.h"
 #include "game/battle/Enemy.h"
 #include "game/battle/HealthDisplay.h"
 #include "game/battle/LevelController.h"
 #include "game/core/GameManager.h"
-#include "game/presentation/FallDebris.h"
 #include "game/presentation/HitFeedback.h"
-#include "game/presentation/ParticleManager.h"
 
 namespace game {
 
@@ -32,7 +32,6 @@ namespace Wait = engine::Wait;
 namespace {
 
 constexpr int kFallVibration = 50;  // milliseconds
-constexpr float kExplosionTime = 2.0f;
 
 bool IsGameplay() {
   const GameManager* gm = GameManager::Instance();
@@ -99,10 +98,8 @@ void EnemyTower::TakeDamage(int dmg) {
   engine::Vibration::Vibrate(kFallVibration);
   if (GameManager* gm = GameManager::Instance()) gm->TempExp += kFallExp;
   CameraShake::Shake(CameraShake::kTowerDuration, CameraShake::kTowerStrength);
-  ParticleManager::Instance()->StartParticle("Explosion_Fire", transform().position(),
-                                             glm::quat(1.0f, 0.0f, 0.0f, 0.0f), kExplosionTime);
-  FallDebris::Break(object());
-  engine::Destroy(&object());
+  BattleEvents::Raise(BattleEvent::Kind::TowerFell, &object());
+  BuildingFall::Explode(object());
 }
 
 }  // namespace game

@@ -5,22 +5,19 @@
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "game/battle/Base.h"
+#include "game/battle/BuildingFall.h"
 #include "game/battle/EnemyBase.h"
 #include "game/battle/EnemyTower.h"
 #include "game/battle/HealthDisplay.h"
 #include "game/battle/Tower.h"
 #include "game/core/GameManager.h"
 #include "game/core/ResourceManager.h"
-#include "game/presentation/FallDebris.h"
-#include "game/presentation/ParticleManager.h"
 
 namespace game {
 
 LANEFALL_COMPONENT(LevelController);
 
 namespace {
-
-constexpr float kExplosionTime = 2.0f;
 
 template <class T>
 std::vector<engine::Ref<T>> FindAll(const engine::SceneObject& root) {
@@ -73,15 +70,8 @@ void LevelController::EnableTower(bool act) {
 
 template <class T>
 void LevelController::Explode(std::vector<engine::Ref<T>>& buildings) {
-  ParticleManager* particles = ParticleManager::Instance();
   for (auto& building : buildings) {
-    if (!building || building->object().IsDestroyed()) continue;
-    if (particles) {
-      particles->StartParticle("Explosion_Fire", building->transform().position(),
-                               glm::quat(1.0f, 0.0f, 0.0f, 0.0f), kExplosionTime);
-    }
-    FallDebris::Break(building->object());
-    engine::Destroy(&building->object());
+    if (building && !building->object().IsDestroyed()) BuildingFall::Explode(building->object());
   }
 }
 

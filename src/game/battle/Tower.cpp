@@ -8,6 +8,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tween.h"
+#include "game/battle/BattleEvents.h"
+#include "game/battle/BuildingFall.h"
 #include "game/battle/CameraShake.h"
 #include "game/battle/Character.h"
 #include "game/battle/HealthDisplay.h"
@@ -15,11 +17,7 @@
 #include "game/battle/LevelController.h"
 #include "game/core/GameManager.h"
 #include "game/presentation/AudioManager.h"
-#include "game/presentation/FallDebris.h"
 #include "game/presentation/HitFeedback.h"
-#include "game/presentation/ParticleManager.h"
-#include "game/ui/UIGameplay.h"
-#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -45,7 +43,6 @@ namespace {
 
 constexpr int kSpawnVibration = 25;  // milliseconds
 constexpr int kFallVibration = 50;
-constexpr float kExplosionTime = 2.0f;
 const glm::vec3 kSpawnPunch{0.2f};
 constexpr float kSpawnPunchDuration = 0.2f;
 
@@ -101,7 +98,7 @@ void Tower::Spawn() {
   if (gm == nullptr || (!gm->Tutorial() && !gm->IsGameplay)) return;
   if (timer <= kSpawnInterval) return;
   if (std::floor(gm->CurrSpawn) <= 0.0f) {
-    ShowOutOfMana();
+    BattleEvents::Raise(BattleEvent::Kind::OutOfEnergy, &object());
     return;
   }
   timer = 0.0f;
@@ -130,35 +127,28 @@ engine::SceneObject* Tower::Place(const engine::Prefab& prefab) {
 }
 
 void Tower::SpawnUnit() {
-  AudioManager::Instance()->PlaySFX(SFX::SPAWN);
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(SFX::SPAWN);
   engine::SceneObject* unit = Place(character);
-  Character* chara = unit ? unit->GetComponent<Character>() : nullptr;
-  if (chara == nullptr) return;
-  chara->canMultiply = true;
-  chara->target = enemyTower;
-  chara->enemyBase = enemyBase;
-  chara->ActiveCharacter(*chara, 0);
+  if (Character* chara = unit ? unit->GetComponent<Character>() : nullptr) Send(*chara);
 }
 
 void Tower::SpawnHeroUnit() {
-  AudioManager::Instance()->PlaySFX(SFX::HERO);
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(SFX::HERO);
   if (hero.empty()) return;
   // A hero level outside the authored tiers takes the nearest one.
-  const int tier = HeroTier(GameManager::Instance()->UpgradeHero());
+  const GameManager* gm = GameManager::Instance();
+  const int tier = HeroTier(gm ? gm->UpgradeHero() : 0);
   const int last = static_cast<int>(hero.size()) - 1;
   const int index = tier - 1 < 0 ? 0 : (tier - 1 > last ? last : tier - 1);
   engine::SceneObject* unit = Place(hero[static_cast<size_t>(index)]);
-  Hero* chara = unit ? unit->GetComponent<Hero>() : nullptr;
-  if (chara == nullptr) return;
-  chara->canMultiply = true;
-  chara->target = enemyTower;
-  chara->enemyBase = enemyBase;
-  chara->ActiveCharacter(*chara, 0);
+  if (Hero* chara = unit ? unit->GetComponent<Hero>() : nullptr) Send(*chara);
 }
 
-void Tower::ShowOutOfMana() {
-  UIManager* ui = UIManager::Instance();
-  if (ui && ui->uiGameplay && ui->uiGameplay->outOfMana) ui->uiGameplay->outOfMana->SetActive(true);
+void Tower::Send(BattleUnit& unit) const {
+  unit.canMultiply = true;
+  unit.target = enemyTower;
+  unit.enemyBase = enemyBase;
+  unit.ActiveCharacter(unit, 0);
 }
 
 void Tower::SpawnFill() {
@@ -214,15 +204,13 @@ void Tower::TakeDamage(int dmg) {
   }
   engine::Vibration::Vibrate(kFallVibration);
   CameraShake::Shake(CameraShake::kTowerDuration, CameraShake::kTowerStrength);
+  BattleEvents::Raise(BattleEvent::Kind::TowerFell, &object());
   Explode();
 }
 
 void Tower::Explode() {
   if (object().IsDestroyed()) return;
-  ParticleManager::Instance()->StartParticle("Explosion_Fire", transform().position(),
-                                             glm::quat(1.0f, 0.0f, 0.0f, 0.0f), kExplosionTime);
-  FallDebris::Break(object());
-  engine::Destroy(&object());
+  BuildingFall::Explode(object());
 }
 
 }  // namespace game

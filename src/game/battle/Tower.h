@@ -46,6 +46,8 @@
 
 namespace game {
 
+class BattleUnit;
+
 class Tower : public engine::Component {
  public:
   TOWER towerPos = TOWER::LEFT;
@@ -71,7 +73,7 @@ class Tower : public engine::Component {
 
   // One spawn attempt: only in the tutorial or during play, only once more than
   // 0.25 s have passed since the last spawn, and only with a whole point of
-  // energy (else the out-of-mana indicator shows and nothing is spent). Spawns
+  // energy (else it tells the HUD it is out of energy and spends nothing). Spawns
   // a hero when the bar is full.
   void Spawn();
   void SpawnFill();  // the hero charge after a spawn
@@ -95,7 +97,7 @@ class Tower : public engine::Component {
   void SpawnHeroUnit();
   engine::SceneObject* Place(const engine::Prefab& prefab);
   void Explode();
-  void ShowOutOfMana();
+  void Send(BattleUnit& unit) const;  // on its way to this lane's enemy tower, cloning at gates
 };
 
 }  // namespace game

@@ -1,7 +1,7 @@
 // SingletonComponent<T>: the one-instance access of the game's scene services.
 //
 //   class GameManager : public SingletonComponent<GameManager> { ... };
-//   GameManager::Instance()->Money();
+//   if (GameManager* gm = GameManager::Instance()) gm->Money();
 //
 // Instance() hands out the service of type T:
 //   - none, once any component of type T has been destroyed (the run is ending; final);
@@ -11,6 +11,11 @@
 //   - else a new object "(singleton) <T>" with a fresh T, kept across scene changes. Its
 //     scene-set fields are unset, so the services that need them must stand in the scene.
 // The returned pointer is good for the current frame; keep a Ref<T> to hold on to a service.
+//
+// A service may be missing: Instance() is null once the run is ending (the scene is being torn
+// down, and units, screens and effects still get their last callbacks then). So every caller
+// checks what Instance() gave, in the battle, the screens and the presentation alike, and does
+// without the service when it is gone; no caller dereferences Instance() unchecked.
 //
 // A service that needs its own destroy callback overrides OnServiceDestroy: OnDestroy belongs
 // to this class.

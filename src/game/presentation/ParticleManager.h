@@ -1,8 +1,9 @@
 // ParticleManager: the game's one-off visual effects, started by name.
 //
-//   ParticleManager::Instance()->StartParticle("Hit", unitPosition, 2.0f);
-//   ParticleManager::Instance()->StartParticle("Explosion_Fire", at, identity, 2.0f);
-//   ParticleManager::Instance()->StartParticle("Conffeti", at, 0.0f, &level->object());
+//   particles->StartParticle("Hit", unitPosition, 2.0f);
+//   particles->StartParticle("Explosion_Fire", at, identity, 2.0f);
+//   particles->StartParticle("Conffeti", at, 0.0f, &level->object());
+// (particles = ParticleManager::Instance(), checked: it is null once the run is ending)
 //
 // Each request is a routine of this service: one fixed step later it loads the template
 // "Prefabs/VFX/<name>" through the resource store's asynchronous load, makes a fresh copy (at the

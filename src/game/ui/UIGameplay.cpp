@@ -44,7 +44,23 @@ void UIGameplay::UpdateUI() {
   if (gm && score) score->SetText(std::to_string(gm->TempScore));
 }
 
+void UIGameplay::FollowBattle() {
+  for (const BattleEvent& event : BattleEvents::ReadNew(battle_)) {
+    switch (event.kind) {
+      case BattleEvent::Kind::ScoreChanged:
+        UpdateUI();
+        break;
+      case BattleEvent::Kind::OutOfEnergy:
+        if (outOfMana) outOfMana->SetActive(true);
+        break;
+      case BattleEvent::Kind::TowerFell:  // the fall shows on the field, not on the HUD
+        break;
+    }
+  }
+}
+
 void UIGameplay::OnFrame() {
+  FollowBattle();
   if (LevelDecided()) ShowControls(false);
   const GameManager* gm = GameManager::Instance();
   if (gm == nullptr || !gm->IsGameplay || !fill || gm->totalSpawn <= 0.0f) return;

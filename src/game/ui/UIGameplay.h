@@ -2,9 +2,10 @@
 // buttons (SpawnCharacter on each), home (abandon the level) and pause.
 //
 // The energy bar follows the energy only while play is on; EnableUI (entering the in-game
-// state) sets the score to "0", the bar full and shows the controls. The out-of-energy
-// indicator is an object of this screen that a tower shows when a spawn finds no energy; it
-// hides itself at the end of its animation (UIOutOfMana).
+// state) sets the score to "0", the bar full and shows the controls. It follows the battle's
+// events each frame: the score label refreshes when the score changed, and the out-of-energy
+// indicator (an object of this screen) shows when a tower's spawn found no energy; it hides
+// itself at the end of its animation (UIOutOfMana).
 //
 // Once the level is decided (a base has fallen), the controls hide for the seconds before the
 // result screen, so the field shows the end of the battle, and Home does nothing: the outcome
@@ -22,6 +23,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/battle/BattleEvents.h"
 
 namespace game {
 
@@ -44,6 +46,8 @@ class UIGameplay : public engine::Component {
 
  private:
   static bool LevelDecided();
+  void FollowBattle();  // the battle's events since the last frame
+  BattleEvents::Cursor battle_;
   void ShowControls(bool shown);
 };
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/contacts/ContactWorld.h"
+#include "engine/core/Check.h"
 
 namespace engine {
 namespace {
@@ -147,9 +148,9 @@ TEST(ContactWorld, TurnedBoxesTouchByTheirTrueShape) {
     bool touch;
   };
   const Case cases[] = {
-      {{0, 0, 0}, 90, true},          {{1.4f, 0, 0}, 0, true},
+      {{0, 0, 0}, 90, true},        {{1.4f, 0, 0}, 0, true},
       {{1.2f, 0, 0.6f}, 45, false},  // only the bounding boxes meet
-      {{1.2f, 0, 0.4f}, -45, true},   {{0.4f, 0, 0.25f}, 45, true},
+      {{1.2f, 0, 0.4f}, -45, true}, {{0.4f, 0, 0.25f}, 45, true},
   };
 
   for (const Case& c : cases) {
@@ -192,7 +193,11 @@ TEST(ContactWorld, DestroyedIdGoesStaleAndItsSlotStartsFresh) {
   const VolumeId reused = world.Create(Sphere({0.05f, 0, 0}));
   EXPECT_EQ(reused.index, b.index);
   EXPECT_NE(reused.generation, b.generation);
+#if LANEFALL_CHECKS
+  EXPECT_DEATH(world.SetSphere(b, {5, 0, 5}, 1.0f), "stale trigger volume id");
+#else
   world.SetSphere(b, {5, 0, 5}, 1.0f);  // a stale id changes nothing
+#endif
   world.Step();
   ASSERT_EQ(world.Begins().size(), 1u) << "the new volume in the old slot is a new contact";
   EXPECT_EQ(world.Begins()[0].second, reused);

@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/Check.h"
 #include "engine/nav/Crowd.h"
 #include "engine/nav/NavMeshBuilder.h"
 
@@ -197,7 +198,11 @@ TEST_F(CrowdTest, RemovedAgentsGoStale) {
   const CrowdAgentId a = crowd_.AddAgent({0, 0, -3}, {});
   crowd_.RemoveAgent(a);
   EXPECT_FALSE(crowd_.IsValid(a));
+#if LANEFALL_CHECKS
+  EXPECT_DEATH(crowd_.SetDestination(a, {0, 0, -1}), "stale crowd agent id");
+#else
   EXPECT_FALSE(crowd_.SetDestination(a, {0, 0, -1}));
+#endif
   const CrowdAgentId b = crowd_.AddAgent({0, 0, -3}, {});
   EXPECT_EQ(b.index, a.index);
   EXPECT_FALSE(crowd_.IsValid(a));

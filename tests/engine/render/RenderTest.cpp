@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/Camera.h"
@@ -386,6 +387,43 @@ TEST_F(RenderSettingsTest, TheCheapShadingLooksLikeThePlainOne) {
     }
   }
   EXPECT_LE(largest, 3);
+}
+
+TEST_F(RenderSettingsTest, AStillSceneIsKeptUntilSomethingInItChanges) {
+  Camera* camera = AddCamera();
+  MeshRenderer* box = AddShape(MeshShape::Box, {0, 0, 0}, Rgb(0xFF0000), true);
+  Frames(1);
+  const Image drawn = Render();
+  EXPECT_FALSE(Renderer::Get().lastFrame().sceneKept);
+  Render();  // the second frame alike is drawn and kept
+  EXPECT_FALSE(Renderer::Get().lastFrame().sceneKept);
+  const Image kept = Render();
+  EXPECT_TRUE(Renderer::Get().lastFrame().sceneKept);
+  EXPECT_EQ(Renderer::Get().lastFrame().instances, 1);
+  EXPECT_EQ(kept.pixels, drawn.pixels);
+
+  // Whatever changes, the scene is drawn again.
+  const std::function<void()> changes[] = {
+      [&] {
+        box->transform().SetPosition({1.5f, 0, 0});
+      },
+      [&] { box->color = Rgb(0x00FF00); },
+      [&] { camera->fieldOfView = 40.0f; },
+      [&] { camera->skyTop = Rgb(0x000000); },
+      [&] { Renderer::Get().SetSettings(RenderSettings::Plain()); },
+  };
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    Render();
+    Render();
+    changes[i]();
+    const Image changed = Render();
+    EXPECT_FALSE(Renderer::Get().lastFrame().sceneKept) << "change " << i;
+    EXPECT_NE(changed.pixels, kept.pixels) << "change " << i;
+  }
+  // The plain settings draw every frame.
+  Render();
+  Render();
+  EXPECT_FALSE(Renderer::Get().lastFrame().sceneKept);
 }
 
 TEST_F(RenderSettingsTest, ASoftwareRasteriserDrawsWithoutSamples) {

@@ -23,19 +23,29 @@ class UiBatcherTest : public testing::Test {
   static Sprite Load(const char* path) { return *ResourceStore::Get().Load<Sprite>(path); }
 };
 
-TEST_F(UiBatcherTest, AScreenOfAtlasSpritesRectsAndTextIsOneBatch) {
+TEST_F(UiBatcherTest, AtlasSpritesShareABatchAndEachKindOfQuadRunsInItsOwn) {
   list.AddSprite(Load("Sprites/UI/Panel"), {0, 0, 300, 200}, Color(1), true, FillMethod::None,
                  FillOrigin::Left, 1);
-  list.AddRect({10, 10, 50, 50}, Color(1, 0, 0, 1), 8);
-  list.AddText("Hello", {20, 100}, 30, Color(1), 2, Color(0, 0, 0, 1));
   list.AddSprite(TextIcons::Get(TextIcons::kCoin), {100, 10, 40, 40}, Color(1), false,
                  FillMethod::None, FillOrigin::Left, 1);
   list.AddSprite(Load("Sprites/UI/Button"), {0, 300, 200, 80}, Color(0, 1, 0, 1), true,
                  FillMethod::None, FillOrigin::Left, 1);
+  list.AddRect({10, 10, 50, 50}, Color(1, 0, 0, 1), 8);
+  list.AddRect({70, 10, 50, 50}, Color(0, 0, 1, 1), 0);
+  list.AddText("Hello", {20, 100}, 30, Color(1), 2, Color(0, 0, 0, 1));  // shadow and face
+  list.AddRect({10, 70, 50, 50}, Color(1, 0, 0, 1), 8);
   const UiBatcher::Stream& s = Build();
-  ASSERT_EQ(s.batches.size(), 1u);
+  using Paint = UiBatcher::Paint;
+  const Paint expected[] = {Paint::Sprite, Paint::Rect, Paint::Text, Paint::Rect};
+  ASSERT_EQ(s.batches.size(), std::size(expected));
+  uint32_t next = 0;
+  for (size_t i = 0; i < s.batches.size(); ++i) {
+    EXPECT_EQ(s.batches[i].paint, expected[i]) << i;
+    EXPECT_EQ(s.batches[i].firstIndex, next) << i;  // in the order they were painted
+    next += s.batches[i].indexCount;
+  }
   EXPECT_EQ(s.batches[0].texture, UiAtlas::texture().get());
-  EXPECT_EQ(s.batches[0].indexCount, s.indices.size());
+  EXPECT_EQ(next, s.indices.size());
 }
 
 TEST_F(UiBatcherTest, ClipsAndOtherTexturesStartNewBatches) {

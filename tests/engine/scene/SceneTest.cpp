@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Check.h"
 #include "engine/scene/Scene.h"
 #include "support/EngineFixture.h"
 
@@ -125,6 +126,11 @@ TEST_F(SceneTest, StaleRefStaysNullWhenSlotIsReused) {
   EXPECT_FALSE(old);
   EXPECT_TRUE(Ref<SceneObject>(fresh));
   EXPECT_NE(fresh->InstanceId(), 0);
+#if LANEFALL_CHECKS
+  // Going through it is a mistake, caught where it happens; so is an empty one.
+  EXPECT_DEATH((void)old->name(), "target is gone");
+  EXPECT_DEATH((void)*Ref<SceneObject>(), "target is gone");
+#endif
 }
 
 TEST_F(SceneTest, ComponentSearchIsDepthFirstOverActiveObjects) {

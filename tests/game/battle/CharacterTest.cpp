@@ -32,27 +32,6 @@ class CharacterTest : public BattleFixture {
   }
 };
 
-TEST_F(CharacterTest, AnX3GateMakesFourUnitsAndNeverClonesAgain) {
-  game::Multiply* gate = AddGate(MULTIPLY::X3, {0.0f, 0.0f, 0.0f});
-  Character* unit = Spawn({0.0f, 0.0f, -1.0f});
-  Frames(2);
-  MoveTo(*unit, {0.0f, 0.0f, 0.0f});
-  Frames(2);
-  EXPECT_EQ(CountLive<Character>(), 4);
-  const int gateId = gate->GetComponent<engine::BoxTrigger>()->InstanceId();
-  for (const Character* c : scene().FindObjectsOfType<Character>()) {
-    EXPECT_EQ(c->instanceID, std::vector<int>{gateId});
-    EXPECT_NEAR(c->transform().position().z, 0.0f, 1e-4f);
-    EXPECT_EQ(c->object().parent(), &level->object());
-  }
-  // Out of the gate and back in, the clones (which may multiply) included: nothing more.
-  for (Character* c : scene().FindObjectsOfType<Character>()) MoveTo(*c, {0.0f, 0.0f, -1.0f});
-  Frames(2);
-  for (Character* c : scene().FindObjectsOfType<Character>()) MoveTo(*c, {0.0f, 0.0f, 0.0f});
-  Frames(2);
-  EXPECT_EQ(CountLive<Character>(), 4);
-}
-
 TEST_F(CharacterTest, ClonesMultiplyAgainAtTheNextGate) {
   AddGate(MULTIPLY::X2, {0.0f, 0.0f, 0.0f});
   AddGate(MULTIPLY::X1, {0.0f, 0.0f, 1.0f});
@@ -143,17 +122,6 @@ TEST_F(CharacterTest, AnEnemySpentOnATowerInTheSameStepIsNotTradedToo) {
   EXPECT_EQ(towerHits + trades, 1);
 }
 
-TEST_F(CharacterTest, AnEnemyTowerTakesTenAndUsesTheUnitUp) {
-  game::EnemyTower* tower = AddEnemyTower("EnemyTower", {0.0f, 0.0f, 1.8f});
-  Frames(1);
-  Character* unit = Spawn({0.0f, 0.0f, 1.8f});
-  engine::Ref<Character> ref(unit);
-  Frames(2);
-  EXPECT_FLOAT_EQ(tower->health, 290.0f);
-  EXPECT_FALSE(ref);
-  EXPECT_EQ(Effects(), std::vector<std::string>{"Hit"});
-}
-
 TEST_F(CharacterTest, TheEnemyBaseTakesTenOnlyDuringPlay) {
   game::EnemyBase* base = AddEnemyBase(500.0f);
   Frames(1);
@@ -167,50 +135,6 @@ TEST_F(CharacterTest, TheEnemyBaseTakesTenOnlyDuringPlay) {
   Frames(2);
   EXPECT_FLOAT_EQ(base->health, 490.0f);  // ignored by the base, but the unit is used up
   EXPECT_FALSE(second);
-}
-
-TEST_F(CharacterTest, ItsOwnBaseIsIgnored) {
-  game::Base* base = AddBase(1000.0f);
-  engine::Ref<Character> unit(Spawn({0.0f, 0.0f, -4.4f}));
-  Frames(3);
-  EXPECT_TRUE(unit);
-  EXPECT_FLOAT_EQ(base->health, 1000.0f);
-}
-
-TEST_F(CharacterTest, AnObstacleUsesTheUnitUp) {
-  AddObstacle({0.0f, 0.0f, 0.0f});
-  engine::Ref<Character> unit(Spawn({0.0f, 0.0f, 0.0f}));
-  Frames(2);
-  EXPECT_FALSE(unit);
-}
-
-TEST_F(CharacterTest, ALostLevelRemovesEveryUnit) {
-  Spawn({-0.5f, 0.0f, 0.0f});
-  Spawn({0.5f, 0.0f, 0.0f});
-  Frames(1);
-  gm->IsGameplay = false;
-  gm->IsWin = false;
-  Frames(1);
-  EXPECT_EQ(CountLive<Character>(), 0);
-  EXPECT_EQ(Effects(), (std::vector<std::string>{"Hit", "Hit"}));
-}
-
-TEST_F(CharacterTest, AWonLevelStopsEveryUnitAndPlaysWin) {
-  AddFloor();
-  level->Init();
-  Character* unit = Spawn({0.0f, 0.0f, -3.0f});
-  unit->target = level->object().Find("Floor");
-  unit->WalkToTower();
-  Frames(10);
-  gm->IsGameplay = false;
-  gm->IsWin = true;
-  Frames(1);
-  EXPECT_TRUE(unit->isWin);
-  EXPECT_EQ(unit->animator->CurrentState(), "Win");
-  Frames(30);
-  EXPECT_TRUE(unit->agent->IsStopped());
-  EXPECT_EQ(unit->agent->velocity(), glm::vec3(0.0f));
-  EXPECT_EQ(CountLive<Character>(), 1);
 }
 
 TEST_F(CharacterTest, DuringTheTutorialUnitsKeepWalking) {

@@ -97,15 +97,6 @@ TEST_F(HeroTest, AnEnemyTowerTakes25WhateverTheHealth) {
   EXPECT_FALSE(hero);
 }
 
-TEST_F(HeroTest, TheEnemyBaseTakes25) {
-  game::EnemyBase* base = AddEnemyBase(500.0f);
-  Frames(1);
-  engine::Ref<Hero> hero(Spawn({0.0f, 0.0f, 3.0f}));
-  Frames(2);
-  EXPECT_FLOAT_EQ(base->health, 475.0f);
-  EXPECT_FALSE(hero);
-}
-
 TEST_F(HeroTest, AnX2GateAddsTwoFreshHeroesOfItsTemplate) {
   AddGate(MULTIPLY::X2, {0.0f, 0.0f, 0.0f});
   Hero* hero = Spawn({0.0f, 0.0f, -1.0f}, "Prefabs/Test/Hero3");
@@ -147,15 +138,6 @@ TEST_F(HeroTest, OnlyPlayDecidesItsEndOfLevelReaction) {
   Frames(2);
   EXPECT_TRUE(hero->isWin);
   EXPECT_EQ(hero->animator->CurrentState(), "Win");
-}
-
-TEST_F(HeroTest, ALostLevelRemovesIt) {
-  engine::Ref<Hero> hero(Spawn({0.0f, 0.0f, 0.0f}));
-  Frames(1);
-  gm->IsGameplay = false;
-  gm->IsWin = false;
-  Frames(1);
-  EXPECT_FALSE(hero);
 }
 
 }  // namespace

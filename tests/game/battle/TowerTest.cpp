@@ -93,6 +93,7 @@ TEST_F(TowerTest, AWholePointOfEnergyIsNeeded) {
   EXPECT_FLOAT_EQ(gm->CurrSpawn, 0.99f);
   EXPECT_FLOAT_EQ(tower->timer, 1.0f);  // not reset: the next frame tries again
   EXPECT_FALSE(tower->isPlay);
+  Frames(1);  // the HUD hears of it in its frame
   EXPECT_TRUE(hud->outOfMana->activeSelf());
   hud->outOfMana->SetActive(false);
 
@@ -102,6 +103,7 @@ TEST_F(TowerTest, AWholePointOfEnergyIsNeeded) {
   EXPECT_EQ(gm->CurrSpawn, 0.0f);
   EXPECT_FLOAT_EQ(tower->timer, 0.0f);
   EXPECT_TRUE(tower->isPlay);
+  Frames(1);
   EXPECT_FALSE(hud->outOfMana->activeSelf());
 }
 
