@@ -92,7 +92,8 @@ void TemplateBuilder::ReadObjectKeys(const Json& j, int node, const Scope& scope
   SceneObject* object = nodes_[node].object;
   for (const auto& [key, value] : j.items()) {
     if (key == "components" || key == "children") continue;
-    const auto location = [&] { return PathOf(node, scope.root) + "." + key; };
+    const std::string& field = key;  // a lambda may not capture a structured binding here
+    const auto location = [&] { return PathOf(node, scope.root) + "." + field; };
     if (key == "name") {
       if (!value.is_string()) ErrorAt(scope, location(), "expected a text");
     } else if (key == "tag") {
