@@ -348,7 +348,9 @@ bool SceneRenderer::Prepare(const Camera& camera, float aspect, int height) {
   std::vector<float> key = PictureKey(camera, aspect, height);
   // Compared bit for bit: a picture is kept only when nothing in it can differ.
   const auto sameBytes = [](const auto& a, const auto& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
+    // Empty lists may have no storage at all, and memcmp must not be handed a null pointer.
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
   };
   const bool same = sameBytes(key, lastKey_) && sameBytes(upload_, lastUpload_);
   lastKey_ = std::move(key);
