@@ -9,11 +9,12 @@
 // generator test checks that the committed stages still match.
 //
 // The curve, in short (tools/README.md has the figures the play bot measured):
-//   - levels 1-12 each bring in one element: x2 gates and one enemy tower, x3, a swaying gate,
+//   - levels 1-12 each bring in one element: a x2 gate and one enemy tower, x3, a swaying gate,
 //     a second enemy tower, stronger waves, x4, a roller, faster waves, a narrow lane (two
 //     spiked blocks), a third enemy tower, a x0 gate, a fast roller; later levels mix them;
 //   - enemy towers: one (middle lane) on levels 1-3, two on levels 4-9, then three, with a
-//     two-tower level every fourth level (13, 17, ...) whose towers send bigger waves;
+//     two-tower level every fourth level (13, 17, ...) whose towers send bigger waves; on a
+//     two-tower level the lane with no enemy tower in front gets the weak gates;
 //   - enemy waves: each tower sends the same stream, sized by a small model of the battle so
 //     that a player who never presses a lane loses after TargetLossSeconds (65 s on level 1,
 //     34 s on level 15, 38 s on level 50) with the towers that the expected upgrades give,
@@ -313,11 +314,11 @@ inline double StreamRate(const LevelPlan& plan, const Upgrades& upgrades) {
 // and 15: the first levels that a player without upgrades is likely to lose).
 inline double MeasuredPressure(int level) {
   static constexpr std::array<double, kLevelCount> kPressure = {
-      1.0,   1.0,   1.0,   1.0,   1.0,   1.0,   1.0,   1.0,   1.0,   1.0,    // 1-10
-      1.0,   1.0,   1.0,   1.3,   1.08,  0.82,  1.05,  1.113, 0.945, 0.861,  // 11-20
-      1.05,  1.113, 0.861, 0.85,  1.05,  0.932, 0.954, 0.818, 0.738, 0.855,  // 21-30
-      0.822, 0.815, 1.113, 0.947, 0.902, 0.887, 1.05,  1.016, 1.113, 1.05,   // 31-40
-      0.861, 1.169, 0.923, 0.992, 1.05,  1.062, 1.05,  1.113, 1.113, 0.738,  // 41-50
+      1.0,   1.0,   1.0,   1.0,   2.2,   1.0,   1.0,   1.0,   1.0,   1.0,    // 1-10
+      1.03,  1.339, 1.03,  1.339, 1.056, 0.845, 1.082, 1.146, 0.973, 0.887,  // 11-20
+      1.082, 1.146, 0.927, 0.875, 1.442, 0.925, 0.983, 0.793, 0.76,  0.881,  // 21-30
+      0.847, 0.831, 1.03,  0.975, 0.929, 0.91,  1.082, 1.005, 1.146, 1.236,  // 31-40
+      0.887, 1.236, 0.951, 0.927, 1.082, 1.133, 1.112, 1.083, 1.146, 0.76,   // 41-50
   };
   return level >= 1 && level <= kLevelCount ? kPressure[static_cast<size_t>(level - 1)] : 1.0;
 }
@@ -353,8 +354,10 @@ inline std::array<LanePlan, 3> LaneRoles(int level, detail::Rng& rng) {
   };
   // Levels 1-12 bring in one element each, on top of what came before.
   switch (level) {
-    case 1:  // one enemy tower, a x2 gate in every lane
-      for (LanePlan& lane : roles) lane.gates[0] = Gate(2);
+    case 1:  // one enemy tower, a x2 gate in the middle lane and plain gates beside it
+      strong.gates[0] = Gate(2);
+      steady.gates[0] = Gate(1);
+      weak.gates[0] = Gate(1);
       return roles;
     case 2:  // x3
       strong.gates[0] = Gate(3);
@@ -371,9 +374,9 @@ inline std::array<LanePlan, 3> LaneRoles(int level, detail::Rng& rng) {
       steady.gates[0] = Gate(2, true, sway);
       weak.gates[0] = Gate(1);
       return roles;
-    case 5:  // stronger waves (PlanLevel): two gates in a row
-      strong.gates = {Gate(2), Gate(2)};
-      steady.gates[0] = Gate(3, true, sway);
+    case 5:  // stronger waves (PlanLevel)
+      strong.gates[0] = Gate(2, true, sway);
+      steady.gates[0] = Gate(2);
       weak.gates[0] = Gate(1);
       return roles;
     case 6:  // x4
@@ -456,7 +459,14 @@ inline LevelPlan PlanLevel(int level) {
   // Deal the lane roles to the lanes: on the first levels the strong lane is the middle one.
   std::array<LanePlan, 3> roles = curve::LaneRoles(level, rng);
   std::array<int, 3> order = {1, 0, 2};  // lane of the strong, steady and weak role
-  if (level > 3) {
+  const std::vector<int> towerLanes = curve::EnemyTowerLanes(level);
+  if (level > 3 && towerLanes.size() == 2) {
+    // The lane with no enemy tower in front is an open road: it gets the weak gates, so that
+    // holding it alone does not win the level.
+    const int open = 3 - towerLanes[0] - towerLanes[1];
+    const int strongLane = towerLanes[static_cast<size_t>(rng.Below(2))];
+    order = {strongLane, 3 - open - strongLane, open};
+  } else if (level > 3) {
     const int strongLane = rng.Below(3);
     const int steadyLane = (strongLane + 1 + rng.Below(2)) % 3;
     order = {strongLane, steadyLane, 3 - strongLane - steadyLane};
@@ -466,7 +476,7 @@ inline LevelPlan PlanLevel(int level) {
   plan.ourBaseHealth = 1000;
   plan.enemyBaseHealth = curve::EnemyBaseHealth(level);
 
-  for (int lane : curve::EnemyTowerLanes(level)) plan.enemyTowers.push_back({lane, 0, 0.0});
+  for (int lane : towerLanes) plan.enemyTowers.push_back({lane, 0, 0.0});
   double rate = curve::StreamRate(plan, ExpectedUpgrades(level));
   int wave = curve::WaveSize(level);
   // A two-tower level among three-tower ones sends bigger waves.

@@ -13,6 +13,13 @@
 namespace engine {
 namespace {
 
+// Where the automation's finger is down, if it is: a release whose target has gone (a button the
+// screen hid under the finger) still lifts it there, as a person's finger comes up anyway.
+std::optional<glm::vec2>& FingerDownAt() {
+  static std::optional<glm::vec2> at;
+  return at;
+}
+
 WidgetCommands::TargetResolver& Resolver() {
   static WidgetCommands::TargetResolver resolver = [](const std::string& target) {
     return ui::FindTarget(target);
@@ -43,6 +50,12 @@ Result Press(const ScriptArgs& args) {
 }
 
 Result Release(const ScriptArgs& args) {
+  const std::optional<glm::vec2> down = FingerDownAt();
+  if (down.has_value() && args.words.size() == 1 &&
+      WidgetCommands::FindTarget(args.words[0]) == nullptr) {
+    WidgetCommands::ReleaseAt(*down);
+    return std::nullopt;
+  }
   return WithTarget(args, "release",
                     [](glm::vec2 at, SceneObject&) { WidgetCommands::ReleaseAt(at); });
 }
@@ -75,6 +88,13 @@ Result Touch(const ScriptArgs& args) {
     DeviceEvents::TouchUp(finger, at);
   } else {
     return Automation::Error(usage);
+  }
+  if (finger == WidgetCommands::kFinger) {  // the same finger press and release use
+    if (what == "up") {
+      FingerDownAt().reset();
+    } else {
+      FingerDownAt() = at;
+    }
   }
   Automation::Get().RunFrames(1);
   return std::nullopt;
@@ -140,11 +160,13 @@ SceneObject* WidgetCommands::FindTarget(const std::string& target) {
 }
 
 void WidgetCommands::PressAt(glm::vec2 at) {
+  FingerDownAt() = at;
   DeviceEvents::TouchDown(kFinger, at);
   Automation::Get().RunFrames(1);
 }
 
 void WidgetCommands::ReleaseAt(glm::vec2 at) {
+  FingerDownAt().reset();
   DeviceEvents::TouchUp(kFinger, at);
   Automation::Get().RunFrames(1);
 }

@@ -1,6 +1,8 @@
 // WidgetCommands: the automation commands that act on the screens as a finger would.
 //
 //   tap T / press T / release T   finger down and up / down / up at the centre of target T
+//                                 (a release whose target has gone since the press lifts the
+//                                 finger where it went down)
 //   type TEXT                     text typed into the focused input field
 //   touch F down|move|up X Y      finger F (the device's id, 1..) at window pixels X, Y
 //   locate T                      {"x", "y", "width", "height"}: target T's centre and size in

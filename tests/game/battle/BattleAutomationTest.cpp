@@ -2,6 +2,7 @@
 
 #include "BattleFixture.h"
 #include "engine/automation/Automation.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -118,6 +119,29 @@ TEST_F(BattleAutomationTest, HoldPressesTheLaneButtonForItsSeconds) {
     if (c->transform().position().x < -0.5f) ++left;
   }
   EXPECT_EQ(left, 0);
+}
+
+// The HUD hides the lane buttons when a level ends, perhaps under a held finger: the release
+// still lifts the finger, or the next tap would be a second finger and do nothing.
+TEST_F(BattleAutomationTest, AReleaseLiftsTheFingerFromAButtonThatHasGone) {
+  MakeLevel();
+  AddTower(game::TOWER::MID, {0, 0, -3.3f});
+  level->Init();
+  StartPlay();
+  game::SpawnCharacter* mid = AddLaneButton(1, {0.0f, -700.0f});
+  Frames(5);
+  engine::Automation& automation = engine::Automation::Get();
+  EXPECT_FALSE(automation.Execute("press lane1").has_value());
+  EXPECT_EQ(engine::Input::Get().PointerCount(), 1);
+  mid->object().SetActive(false);
+  const auto printed = automation.Execute("release lane1");
+  EXPECT_FALSE(printed.has_value()) << printed->dump();
+  Frames(1);  // a lifted finger is seen ending for one frame
+  EXPECT_EQ(engine::Input::Get().PointerCount(), 0);
+  // With no finger down, a target that is not there is still an error.
+  const auto again = automation.Execute("release lane1");
+  ASSERT_TRUE(again.has_value());
+  EXPECT_TRUE(again->contains("error"));
 }
 
 TEST_F(BattleAutomationTest, HoldNamesWhatItCannotFind) {

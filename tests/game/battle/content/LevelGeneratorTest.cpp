@@ -3,6 +3,7 @@
 // upgrades the curve counts on only ever grow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -73,12 +74,36 @@ TEST(LevelGeneratorTest, TheFirstLevelIsGentle) {
   const LevelPlan plan = PlanLevel(1);
   ASSERT_EQ(plan.enemyTowers.size(), 1u);
   EXPECT_EQ(plan.enemyTowers[0].lane, 1);
-  for (const LanePlan& lane : plan.lanes) {
-    EXPECT_EQ(lane.gates[0].factor, 2);
-    EXPECT_FALSE(lane.gates[0].sway);
-    EXPECT_LT(lane.gates[1].factor, 0);
-    EXPECT_TRUE(lane.hazards.empty());
+  for (size_t lane = 0; lane < plan.lanes.size(); ++lane) {
+    // The x2 gate stands in the middle lane, in front of the one enemy tower.
+    EXPECT_EQ(plan.lanes[lane].gates[0].factor, lane == 1 ? 2 : 1) << "lane " << lane;
+    EXPECT_FALSE(plan.lanes[lane].gates[0].sway);
+    EXPECT_LT(plan.lanes[lane].gates[1].factor, 0);
+    EXPECT_TRUE(plan.lanes[lane].hazards.empty());
   }
+}
+
+int GateFactors(const LanePlan& lane) {
+  int total = 0;
+  for (const GatePlan& gate : lane.gates) total += std::max(gate.factor, 0);
+  return total;
+}
+
+// Holding the lane that no enemy tower guards must not be the easy way through.
+TEST(LevelGeneratorTest, TheLaneWithNoEnemyTowerHasTheWeakestGates) {
+  int twoTowerLevels = 0;
+  for (int level = 4; level <= kLevelCount; ++level) {
+    const LevelPlan plan = PlanLevel(level);
+    if (plan.enemyTowers.size() != 2) continue;
+    ++twoTowerLevels;
+    const size_t open =
+        static_cast<size_t>(3 - plan.enemyTowers[0].lane - plan.enemyTowers[1].lane);
+    for (size_t lane = 0; lane < plan.lanes.size(); ++lane) {
+      EXPECT_LE(GateFactors(plan.lanes[open]), GateFactors(plan.lanes[lane]))
+          << "level " << level << ": open lane " << open << " against lane " << lane;
+    }
+  }
+  EXPECT_GT(twoTowerLevels, 5);
 }
 
 TEST(LevelGeneratorTest, ExpectedUpgradesStartAtOneAndNeverShrink) {
