@@ -93,19 +93,20 @@ int RunWindowedScript(const LaunchOptions& options) {
 }
 #endif
 
-int RunHeadless(const LaunchOptions& options) {
+int RunHeadless(const LaunchOptions& options, const game::BotOptions& bot) {
   if (!options.script.empty()) return RunScript(options);
   engine::Automation& automation = engine::Automation::Get();
-  if (options.autoplay) return game::PlayBot::Run(options);
+  if (bot.autoplay) return game::PlayBot::Run(bot, options);
   automation.RunFrames(kUnscriptedFrames);
   return 0;
 }
 
 // With --autoplay the bot plays in the window, in real time, with sound.
-int RunWindowed(const LaunchOptions& options) {
+int RunWindowed(const LaunchOptions& options, const game::BotOptions& bot) {
 #ifdef __EMSCRIPTEN__
   // The browser calls each frame; a test page's script runs between them.
   (void)options;
+  (void)bot;
   engine::BrowserMainLoop::Run([] {
     engine::WebAutomationDriver::BeforeFrame();
     RunOneFrame();
@@ -113,7 +114,7 @@ int RunWindowed(const LaunchOptions& options) {
   });
 #else
   if (!options.script.empty()) return RunWindowedScript(options);
-  if (options.autoplay) return game::PlayBot::Run(options);
+  if (bot.autoplay) return game::PlayBot::Run(bot, options);
   while (!engine::Engine::Get().QuitRequested()) RunOneFrame();
 #endif
   return 0;
@@ -166,14 +167,16 @@ void BuildMainScene() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const engine::CommandLineResult parsed = engine::CommandLine::Parse(argc, argv);
+  game::BotOptions bot;  // the game's own options, read by the same command line
+  const engine::ExtraOptions botOptions = bot.CommandLineOptions();
+  const engine::CommandLineResult parsed = engine::CommandLine::Parse(argc, argv, botOptions);
   if (!parsed.error.empty()) {
-    std::cerr << "lanefall: " << parsed.error << "\n\n" << engine::CommandLine::Usage();
+    std::cerr << "lanefall: " << parsed.error << "\n\n" << engine::CommandLine::Usage(botOptions);
     return kExitBadCommandLine;
   }
   const LaunchOptions& options = parsed.options;
   if (options.help) {
-    std::cout << engine::CommandLine::Usage();
+    std::cout << engine::CommandLine::Usage(botOptions);
     return 0;
   }
   if (const std::string error = engine::CommandLine::CheckPaths(options); !error.empty()) {
@@ -203,7 +206,7 @@ int main(int argc, char** argv) {
   if (options.showFps) engine::FpsOverlay::Enable();
 
   BuildMainScene();
-  const int status = options.headless ? RunHeadless(options) : RunWindowed(options);
+  const int status = options.headless ? RunHeadless(options, bot) : RunWindowed(options, bot);
 
   engine::Platform::Shutdown();
   engine::Prefs::Get().Close();

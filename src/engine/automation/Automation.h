@@ -9,8 +9,8 @@
 //
 //   frames N          run N frames
 //   wait S            run frames until S seconds of real (unscaled) time have passed
-//   set T VALUE       hands VALUE to the setter registered for T's prefix: "player.coins 5"
-//                     goes to the "player" setter as ("coins", "5"), "visible false" to the
+//   set T VALUE       hands VALUE to the setter registered for T's prefix: "player.score 5"
+//                     goes to the "player" setter as ("score", "5"), "visible false" to the
 //                     "visible" setter as ("", "false")
 //   state             {"frame", "time", "realtime", "timeScale", "keyboard" (text entry is on:
 //                     a field has the focus), the state sections, "since"}

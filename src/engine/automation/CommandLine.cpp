@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kMaxFps = 1000;
 constexpr int kMaxWindowSide = 16384;
-constexpr double kMaxBotReaction = 5.0;  // seconds; slower than that is not playing
+constexpr size_t kHelpColumn = 27;  // where the help of an option starts
 
 // Whole numbers only: "12", never "12x" or "1e3".
 template <class T>
@@ -94,45 +94,6 @@ const std::map<std::string, Option>& Options() {
           return ParseSeconds(v[0], o.screenshotEvery) && o.screenshotEvery > 0 && !v[1].empty();
         },
         "seconds above 0 and a folder"}},
-      {"--autoplay", {0, [](LaunchOptions& o, const Args&) { return o.autoplay = true; }, ""}},
-      {"--bot",
-       {1,
-        [](LaunchOptions& o, const Args& v) {
-          o.botProfile = v[0];
-          o.autoplay = true;
-          return v[0] == "player" || v[0] == "frugal" || v[0] == "idle";
-        },
-        "player, frugal or idle"}},
-      {"--bot-reaction",
-       {1,
-        [](LaunchOptions& o, const Args& v) {
-          return ParseSeconds(v[0], o.botReaction) && o.botReaction >= 0 &&
-                 o.botReaction <= kMaxBotReaction;
-        },
-        "seconds from 0 to 5"}},
-      {"--bot-attempts",
-       {1,
-        [](LaunchOptions& o, const Args& v) {
-          return ParseWhole(v[0], o.botAttempts) && o.botAttempts > 0;
-        },
-        "a number of attempts above 0"}},
-      {"--bot-until",
-       {1,
-        [](LaunchOptions& o, const Args& v) {
-          return ParseWhole(v[0], o.botUntil) && o.botUntil > 0;
-        },
-        "a level above 0"}},
-      {"--levels",
-       {1,
-        [](LaunchOptions& o, const Args& v) { return ParseWhole(v[0], o.levels) && o.levels > 0; },
-        "a number of levels above 0"}},
-      {"--report",
-       {1,
-        [](LaunchOptions& o, const Args& v) {
-          o.report = v[0];
-          return !v[0].empty();
-        },
-        "a file"}},
       {"--analytics", {0, [](LaunchOptions& o, const Args&) { return o.analytics = true; }, ""}},
       {"--show-fps", {0, [](LaunchOptions& o, const Args&) { return o.showFps = true; }, ""}},
       {"--help", {0, [](LaunchOptions& o, const Args&) { return o.help = true; }, ""}},
@@ -141,8 +102,26 @@ const std::map<std::string, Option>& Options() {
   return options;
 }
 
-bool IsOptionName(const std::string& arg) {
-  return arg.rfind("--", 0) == 0 || Options().count(arg) != 0;
+const ExtraOption* FindExtra(const ExtraOptions& extras, const std::string& name) {
+  for (const ExtraOption& extra : extras) {
+    if (extra.name == name) return &extra;
+  }
+  return nullptr;
+}
+
+bool IsOptionName(const std::string& arg, const ExtraOptions& extras) {
+  return arg.rfind("--", 0) == 0 || Options().count(arg) != 0 || FindExtra(extras, arg);
+}
+
+// "  --name N               what it does", further lines of the help under the first.
+std::string HelpLines(const ExtraOption& extra) {
+  std::string lines = "  " + extra.synopsis;
+  lines.append(lines.size() < kHelpColumn ? kHelpColumn - lines.size() : 1, ' ');
+  for (const char c : extra.help) {
+    lines += c;
+    if (c == '\n') lines.append(kHelpColumn, ' ');
+  }
+  return lines + "\n";
 }
 
 }  // namespace
@@ -160,13 +139,23 @@ std::string CommandLine::CheckPaths(const LaunchOptions& options) {
   return "";
 }
 
-CommandLineResult CommandLine::Parse(int argc, const char* const* argv) {
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  return Parse(args);
+bool CommandLine::ReadWhole(const std::string& text, int& out) {
+  return ParseWhole(text, out);
 }
 
-CommandLineResult CommandLine::Parse(const std::vector<std::string>& args) {
+bool CommandLine::ReadSeconds(const std::string& text, double& out) {
+  return ParseSeconds(text, out);
+}
+
+CommandLineResult CommandLine::Parse(int argc, const char* const* argv,
+                                     const ExtraOptions& extras) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return Parse(args, extras);
+}
+
+CommandLineResult CommandLine::Parse(const std::vector<std::string>& args,
+                                     const ExtraOptions& extras) {
   CommandLineResult result;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
@@ -175,30 +164,34 @@ CommandLineResult CommandLine::Parse(const std::vector<std::string>& args) {
       values.push_back(name.substr(equals + 1));
       name.resize(equals);
     }
-    auto option = Options().find(name);
-    if (option == Options().end()) {
+    const auto option = Options().find(name);
+    const ExtraOption* extra = option == Options().end() ? FindExtra(extras, name) : nullptr;
+    if (option == Options().end() && extra == nullptr) {
       result.error = "unknown option " + name + " (see --help)";
       return result;
     }
-    const size_t wanted = static_cast<size_t>(option->second.values);
+    const size_t wanted = static_cast<size_t>(extra ? extra->values : option->second.values);
     if (values.size() > wanted) {
       result.error = name + " takes no value";
       return result;
     }
     // The next option is never taken for a value: "--save-dir --headless" lacks its folder.
-    while (values.size() < wanted && i + 1 < args.size() && !IsOptionName(args[i + 1])) {
+    while (values.size() < wanted && i + 1 < args.size() && !IsOptionName(args[i + 1], extras)) {
       values.push_back(args[++i]);
     }
-    if (values.size() < wanted || !option->second.apply(result.options, values)) {
-      result.error = name + " needs " + option->second.expected;
+    const bool applied =
+        values.size() == wanted &&
+        (extra ? extra->apply(values) : option->second.apply(result.options, values));
+    if (!applied) {
+      result.error = name + " needs " + (extra ? extra->expected : option->second.expected);
       return result;
     }
   }
   return result;
 }
 
-std::string CommandLine::Usage() {
-  return R"(Usage: lanefall [options]
+std::string CommandLine::Usage(const ExtraOptions& extras) {
+  std::string usage = R"(Usage: lanefall [options]
 
   --headless               no window and no audio; virtual time in fixed frames
   --script FILE|-          run automation commands from FILE, or - for standard input
@@ -208,15 +201,10 @@ std::string CommandLine::Usage() {
   --assets DIR             read the game's content from DIR instead of the built-in assets/
   --window WxH             window size in pixels (default 540x960)
   --screenshot-every S DIR save a screenshot every S seconds of real time into DIR
-  --autoplay               let the play bot play (the same as --bot player)
-  --bot PROFILE            let the play bot play as player (buys upgrades), frugal (never
-                           buys one) or idle (never presses a lane)
-  --bot-reaction S         seconds the bot takes to change lanes (default 0.2)
-  --bot-attempts N         tries the bot gives a level before it moves on (default: no limit)
-  --bot-until N            the bot stops once it has won or given up level N
-  --levels N               number of levels for the play bot
-  --report FILE            where the play bot writes its report
-  --analytics              print the stored analytics events as JSON lines and exit
+)";
+  for (const ExtraOption& extra : extras) usage += HelpLines(extra);
+  return usage +
+         R"(  --analytics              print the stored analytics events as JSON lines and exit
   --show-fps               frames per second and frame time in the window's corner
   --help                   this text
 )";

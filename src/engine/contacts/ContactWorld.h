@@ -5,8 +5,8 @@
 //
 // Built for crowds of small spheres on a plane: volumes live in contiguous arrays, and each
 // Step() sorts the small ones into a UniformGrid over x and z, whose cells are as wide as the
-// largest small volume. Volumes too big for that (towers, gates) are few and are tested against
-// the grid's cells under their bounds. Each layer has a sheet of the grid to itself, so the
+// largest small volume. Volumes too big for that (large buildings, walls) are few and are tested
+// against the grid's cells under their bounds. Each layer has a sheet of the grid to itself, so the
 // search never reads the units of a layer that a layer does not meet. A pair is tested only when
 // each volume's mask holds the other's layer.
 //

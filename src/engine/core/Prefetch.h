@@ -1,6 +1,6 @@
 // Prefetch: asks the processor to start loading memory that a loop will reach a few items later.
 //
-// A battle walks thousands of scattered objects every frame (agents, their objects, trigger
+// A busy scene walks thousands of scattered objects every frame (agents, their objects, trigger
 // volumes, behaviours); each visit that misses the cache waits on memory. Loops over such lists
 // load the item a few steps ahead (kPrefetchAhead) and the memory it points to half as far ahead,
 // so that the waits overlap instead of adding up.

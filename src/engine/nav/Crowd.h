@@ -1,8 +1,8 @@
 #pragma once
 // Crowd: every navigation agent of a level, moved together once per frame.
 //
-// Agents head for a few shared destinations (towers, bases). Each destination gets one
-// FlowField over the level's NavGrid, built the first time an agent asks for it and reused by
+// Agents head for a few shared destinations (a few goals the agents walk to). Each destination gets
+// one FlowField over the level's NavGrid, built the first time an agent asks for it and reused by
 // every agent that walks there. Each frame, in this order:
 //   1. agents are sorted into a UniformGrid by position (the neighbour search);
 //   2. each agent steers: toward its flow field's waypoint at its speed (braking to stop at its

@@ -33,7 +33,8 @@ class Navigation {
   static Crowd& crowd();
   static std::optional<glm::vec3> NearestPoint(glm::vec3 point);
   // Computes the way to a destination ahead of its first use (a few milliseconds each), say
-  // for every tower and base right after Build, instead of in the frame of the first spawn.
+  // for every goal the agents walk to right after Build, instead of in the frame of the first
+  // spawn.
   static void PrepareDestination(glm::vec3 point);
   static std::vector<glm::vec3> FindPath(glm::vec3 from, glm::vec3 to);
 

@@ -11,7 +11,7 @@
 // Triangles wind counter-clockwise around their outward normal.
 //
 // The round shapes come in two levels of detail: full, and a lower one with about a fifth of
-// the triangles for shapes that cover few pixels (a unit seen across the battlefield). The
+// the triangles for shapes that cover few pixels (a small object seen from afar). The
 // flat shapes (plane, box) have one.
 #pragma once
 

@@ -2,7 +2,7 @@
 // drawing a frame walks flat lists instead of the scene tree.
 //
 // Components add themselves in OnEnable and leave in OnDisable (and when destroyed). A type
-// with many items (mesh renderers: a battle enables and disables thousands a second) keeps its
+// with many items (mesh renderers: a busy scene enables and disables thousands a second) keeps its
 // place in the list, `registrySlot_`, so that leaving costs the same however long the list is.
 #pragma once
 

@@ -84,7 +84,7 @@ class UiPainter {
   virtual void PushTurn(float degrees, glm::vec2 pivot) = 0;
   virtual void PopTurn() = 0;
 
-  // World-space panels (health displays above towers): commands between Begin and End are in
+  // World-space panels (health displays above objects): commands between Begin and End are in
   // the panel's own pixels, placed by `panelToWorld` (a matrix from panel pixels to world units)
   // and drawn with the 3D scene, facing the camera when the caller builds it so.
   virtual void BeginWorldPanel(const glm::mat4& panelToWorld) = 0;

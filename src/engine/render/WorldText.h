@@ -1,4 +1,4 @@
-// WorldText: a text label in the world (gate factors like "x2", numbers above towers).
+// WorldText: a text label in the world (factors like "x2", numbers above objects).
 //
 // The text is centred on its object's position. By default it faces the camera, upright on
 // the screen; with `faceCamera` false it lies in its object's own XY plane. It draws over the

@@ -1,6 +1,6 @@
 // Routines: C++20 coroutines that run on the main thread in steps, each step ending in a wait.
 //
-//   Routine EnemyTower::_SpawnEnemy() {
+//   Routine Spawner::_Spawn() {
 //     co_await Wait::Seconds(firstDelay);        // scaled seconds
 //     co_await Wait::RealtimeSeconds(0.5f);      // unscaled seconds
 //     co_await Wait::NextFixedStep();
@@ -8,7 +8,7 @@
 //     co_await otherHandle;                      // until that routine has ended
 //     co_await _Other();                         // start a child routine and wait for it
 //   }
-//   RoutineHandle h = StartRoutine(_SpawnEnemy());   // Component::StartRoutine: owned by it
+//   RoutineHandle h = StartRoutine(_Spawn());   // Component::StartRoutine: owned by it
 //
 // A started routine first runs at the next routine phase, never inside the call that started
 // it, and a wait of 0 resumes on a later frame. Fixed-step waiters resume at the start of each

@@ -306,7 +306,7 @@ void Scene::EndOfFrame() {
 
 void Scene::CompactComponents() {
   // The lists skip empty slots, so they are closed up only once a quarter of them is empty:
-  // closing up rewrites the position kept in every component, thousands of them in a battle.
+  // closing up rewrites the position kept in every component, thousands of them in a busy scene.
   const size_t slots = components_.size() + fixedCalls_.size() + frameCalls_.size();
   if (emptySlots_ == 0 || (slots >= kCompactFloor && emptySlots_ * 4 < slots)) return;
   CompactCalls(components_, &Component::dispatchIndex_);

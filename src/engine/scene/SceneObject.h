@@ -88,7 +88,7 @@ class SceneObject {
   void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
   // What every frame reads comes first, so that a unit's pose, layer and flags share a few
-  // cache lines: battles visit thousands of objects a frame.
+  // cache lines: busy scenes visit thousands of objects a frame.
   Transform transform_{*this};
   int layer_ = 0;
   bool activeSelf_ = true;

@@ -69,8 +69,8 @@ void Transform::MarkDirty() const {
   worldDirty_ = true;
   inverseDirty_ = true;
   rotationDirty_ = true;
-  // Children left stale since the last mark need no visit: in a battle nothing may read a
-  // unit's model between two moves, and each visit is a trip to memory.
+  // Children left stale since the last mark need no visit: in a busy scene nothing may read an
+  // object's model between two moves, and each visit is a trip to memory.
   if (childrenStale_) return;
   for (SceneObject* child : owner_.children()) child->transform().MarkDirty();
   childrenStale_ = true;

@@ -1,6 +1,6 @@
 // Tween: animates a value of a scene object or a component over time, fluently:
 //
-//   Tween::Move(coin, target, 0.3f).SetDelay(0.3f).OnComplete([this] { Arrive(); });
+//   Tween::Move(icon, target, 0.3f).SetDelay(0.3f).OnComplete([this] { Arrive(); });
 //   Tween::LocalMoveX(gate, 0.15f, duration).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
 //   Tween::Fade(background, 1.0f, 0.3f).SetUpdate(true);             // real time
 //   Tween::Float(camera, [cam] { return cam->fov; }, [cam](float v) { cam->fov = v; }, 30, 1);
@@ -68,7 +68,7 @@ class Tween {
   // the largest offset, `vibrato` jumps per second, `randomness` (degrees, 0..180) how much each
   // jump's direction strays, `snapping` rounds to whole units, `fadeOut` shrinks the jumps.
   // The directions come from engine::Random, the game's shared generator: every shake moves the
-  // draws that follow it, so a shake started by the battle shifts what the rest of the battle
+  // draws that follow it, so a shake started during play shifts what the rest of the play
   // draws. Purely visual effects take PunchPosition instead.
   static Tween ShakePosition(SceneObject& target, float duration, float strength = 1.0f,
                              int vibrato = 10, float randomness = 90.0f, bool snapping = false,

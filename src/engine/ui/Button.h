@@ -1,8 +1,8 @@
 // Button: a pressable widget.
 //
 //   button->onClick.AddListener([this] { Play(); });          // a press released over it
-//   lane->onPointerDown.AddListener([this] { holding = true; });  // press-and-hold
-//   lane->onPointerUp.AddListener([this] { holding = false; });
+//   button->onPointerDown.AddListener([this] { holding = true; });  // press-and-hold
+//   button->onPointerUp.AddListener([this] { holding = false; });
 //
 // A click is a press that is released over the same button; pointer down and up come at once
 // with the finger. A non-interactable button (see Selectable) is dimmed and raises nothing.

@@ -5,8 +5,8 @@
 // (matchWidthOrHeight 0 = width, 1 = height). It sets its own transform so that its world units
 // are screen pixels with y up (x right from the left edge, y up from the bottom edge), which is
 // what tweens of UI objects move in. A screen canvas should be a root object. A world canvas is
-// a panel of `size` canvas units placed by its object's transform (a tower's health display);
-// it is drawn with the 3D scene through UiPainter::BeginWorldPanel and takes no pointers.
+// a panel of `size` canvas units placed by its object's transform (a health display above an
+// object); it is drawn with the 3D scene through UiPainter::BeginWorldPanel and takes no pointers.
 //
 // Drawing order: canvases by sortingOrder, then by creation; inside a canvas depth-first in
 // sibling order, a parent before its children, so later siblings draw above earlier ones.

@@ -90,15 +90,15 @@ bool Alive(const PlayBot::Json& list, int index) {
 
 // --- The run. ---
 
-int PlayBot::Run(const engine::LaunchOptions& options) {
+int PlayBot::Run(const BotOptions& options, const engine::LaunchOptions& launch) {
   engine::Automation& automation = engine::Automation::Get();
   PlayBot bot(automation);
-  bot.SetProfile(ProfileNamed(options.botProfile));
-  if (options.botReaction >= 0.0) bot.SetReaction(options.botReaction);
-  bot.SetAttempts(options.botAttempts);
-  bot.SetLastLevel(options.botUntil);
-  if (options.screenshotEvery > 0.0) {
-    bot.SetScreenshots(options.screenshotEvery, options.screenshotDir);
+  bot.SetProfile(ProfileNamed(options.profile));
+  if (options.reaction >= 0.0) bot.SetReaction(options.reaction);
+  bot.SetAttempts(options.attempts);
+  bot.SetLastLevel(options.until);
+  if (launch.screenshotEvery > 0.0) {
+    bot.SetScreenshots(launch.screenshotEvery, launch.screenshotDir);
   }
   const int levels = options.levels > 0 ? options.levels : kDefaultLevels;
   const std::vector<LevelResult> results = bot.Play(levels);
@@ -113,7 +113,7 @@ int PlayBot::Run(const engine::LaunchOptions& options) {
   }
   const bool finished =
       static_cast<int>(results.size()) == levels ||
-      (options.botUntil > 0 && !results.empty() && results.back().level >= options.botUntil);
+      (options.until > 0 && !results.empty() && results.back().level >= options.until);
   const bool complete = finished && !bot.Stuck();
   return complete && !automation.HadError() ? 0 : 1;
 }

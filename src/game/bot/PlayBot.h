@@ -3,6 +3,7 @@
 //   lanefall --headless --bot player|frugal|idle [--bot-reaction S] [--bot-attempts N]
 //            [--levels N] [--report FILE] [--screenshot-every S DIR]
 //
+// (The bot's options are read into BotOptions; --screenshot-every is the engine's.)
 // (--autoplay is --bot player.) The profiles are three kinds of player:
 //   player  buys what it can afford and holds the lane whose enemy tower is weakest;
 //   frugal  plays the same battles but never buys an upgrade (the free ones included);
@@ -51,6 +52,8 @@
 #include <string>
 #include <vector>
 
+#include "game/bot/BotOptions.h"
+
 namespace engine {
 class Automation;
 struct LaunchOptions;
@@ -83,7 +86,7 @@ class PlayBot {
 
   // The whole --autoplay run: plays, writes the report, returns the exit status (0 when every
   // level was played to its end, 1 when the bot got stuck or a command failed).
-  static int Run(const engine::LaunchOptions& options);
+  static int Run(const BotOptions& options, const engine::LaunchOptions& launch);
 
   explicit PlayBot(engine::Automation& automation);
   void SetScreenshots(double everySeconds, std::filesystem::path dir);

@@ -22,29 +22,10 @@ TEST(CommandLineTest, NoArgumentsGiveTheDefaults) {
 }
 
 TEST(CommandLineTest, ReadsEveryOption) {
-  const auto result = CommandLine::Parse({"--headless",
-                                          "--script",
-                                          "-",
-                                          "--save-dir",
-                                          "/tmp/save",
-                                          "--seed",
-                                          "18446744073709551615",
-                                          "--fps",
-                                          "30",
-                                          "--assets",
-                                          "content",
-                                          "--window",
-                                          "720x1280",
-                                          "--screenshot-every",
-                                          "2.5",
-                                          "shots",
-                                          "--autoplay",
-                                          "--levels",
-                                          "5",
-                                          "--report",
-                                          "report.json",
-                                          "--analytics",
-                                          "--show-fps"});
+  const auto result = CommandLine::Parse(
+      {"--headless", "--script", "-", "--save-dir", "/tmp/save", "--seed", "18446744073709551615",
+       "--fps", "30", "--assets", "content", "--window", "720x1280", "--screenshot-every", "2.5",
+       "shots", "--analytics", "--show-fps"});
   ASSERT_TRUE(result.error.empty()) << result.error;
   const engine::LaunchOptions& o = result.options;
   EXPECT_TRUE(o.headless);
@@ -57,9 +38,6 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_EQ(o.windowHeight, 1280);
   EXPECT_DOUBLE_EQ(o.screenshotEvery, 2.5);
   EXPECT_EQ(o.screenshotDir, "shots");
-  EXPECT_TRUE(o.autoplay);
-  EXPECT_EQ(o.levels, 5);
-  EXPECT_EQ(o.report, "report.json");
   EXPECT_TRUE(o.analytics);
   EXPECT_TRUE(o.showFps);
   EXPECT_FALSE(o.help);
@@ -70,18 +48,6 @@ TEST(CommandLineTest, TakesAValueAfterAnEqualsSign) {
   ASSERT_TRUE(result.error.empty()) << result.error;
   EXPECT_EQ(result.options.seed, 7u);
   EXPECT_EQ(result.options.script, "run.txt");
-}
-
-TEST(CommandLineTest, ABotProfileLetsTheBotPlay) {
-  const auto result = CommandLine::Parse(
-      {"--bot", "frugal", "--bot-reaction", "0.6", "--bot-attempts=3", "--bot-until", "50"});
-  ASSERT_TRUE(result.error.empty()) << result.error;
-  EXPECT_TRUE(result.options.autoplay);
-  EXPECT_EQ(result.options.botProfile, "frugal");
-  EXPECT_DOUBLE_EQ(result.options.botReaction, 0.6);
-  EXPECT_EQ(result.options.botAttempts, 3);
-  EXPECT_EQ(result.options.botUntil, 50);
-  EXPECT_EQ(CommandLine::Parse({"--autoplay"}).options.botProfile, "player");
 }
 
 TEST(CommandLineTest, HelpIsUnderstoodInBothForms) {
@@ -104,31 +70,58 @@ TEST_P(CommandLineErrorTest, NamesTheOption) {
 
 INSTANTIATE_TEST_SUITE_P(
     Args, CommandLineErrorTest,
-    ::testing::Values(
-        BadArgs{{"--fast"}, "unknown option --fast (see --help)"},
-        BadArgs{{"headless"}, "unknown option headless (see --help)"},
-        BadArgs{{"--script"}, "--script needs a file or -"},
-        BadArgs{{"--seed", "-1"}, "--seed needs a whole number"},
-        BadArgs{{"--seed", "12x"}, "--seed needs a whole number"},
-        BadArgs{{"--fps", "0"}, "--fps needs frames per second from 1 to 1000"},
-        BadArgs{{"--fps", "5000"}, "--fps needs frames per second from 1 to 1000"},
-        BadArgs{{"--window", "540"}, "--window needs a size like 540x960"},
-        BadArgs{{"--window", "0x960"}, "--window needs a size like 540x960"},
-        BadArgs{{"--screenshot-every", "2"},
-                "--screenshot-every needs seconds above 0 and a folder"},
-        BadArgs{{"--screenshot-every", "0", "dir"},
-                "--screenshot-every needs seconds above 0 and a folder"},
-        BadArgs{{"--levels", "0"}, "--levels needs a number of levels above 0"},
-        BadArgs{{"--bot", "lazy"}, "--bot needs player, frugal or idle"},
-        BadArgs{{"--bot-reaction", "-0.1"}, "--bot-reaction needs seconds from 0 to 5"},
-        BadArgs{{"--bot-reaction", "6"}, "--bot-reaction needs seconds from 0 to 5"},
-        BadArgs{{"--bot-attempts", "0"}, "--bot-attempts needs a number of attempts above 0"},
-        BadArgs{{"--save-dir="}, "--save-dir needs a folder"},
-        BadArgs{{"--headless=yes"}, "--headless takes no value"},
-        BadArgs{{"--save-dir", "--headless"}, "--save-dir needs a folder"},
-        BadArgs{{"--script", "--autoplay"}, "--script needs a file or -"},
-        BadArgs{{"--screenshot-every", "2", "--headless"},
-                "--screenshot-every needs seconds above 0 and a folder"}));
+    ::testing::Values(BadArgs{{"--fast"}, "unknown option --fast (see --help)"},
+                      BadArgs{{"--autoplay"}, "unknown option --autoplay (see --help)"},
+                      BadArgs{{"headless"}, "unknown option headless (see --help)"},
+                      BadArgs{{"--script"}, "--script needs a file or -"},
+                      BadArgs{{"--seed", "-1"}, "--seed needs a whole number"},
+                      BadArgs{{"--seed", "12x"}, "--seed needs a whole number"},
+                      BadArgs{{"--fps", "0"}, "--fps needs frames per second from 1 to 1000"},
+                      BadArgs{{"--fps", "5000"}, "--fps needs frames per second from 1 to 1000"},
+                      BadArgs{{"--window", "540"}, "--window needs a size like 540x960"},
+                      BadArgs{{"--window", "0x960"}, "--window needs a size like 540x960"},
+                      BadArgs{{"--screenshot-every", "2"},
+                              "--screenshot-every needs seconds above 0 and a folder"},
+                      BadArgs{{"--screenshot-every", "0", "dir"},
+                              "--screenshot-every needs seconds above 0 and a folder"},
+                      BadArgs{{"--save-dir="}, "--save-dir needs a folder"},
+                      BadArgs{{"--headless=yes"}, "--headless takes no value"},
+                      BadArgs{{"--save-dir", "--headless"}, "--save-dir needs a folder"},
+                      BadArgs{{"--script", "--autoplay"}, "--script needs a file or -"},
+                      BadArgs{{"--screenshot-every", "2", "--headless"},
+                              "--screenshot-every needs seconds above 0 and a folder"}));
+
+// Options added from outside: read by the same rules, and listed in the help after the
+// engine's run options with their further lines under the first.
+TEST(CommandLineTest, ReadsAndListsExtraOptions) {
+  int count = 0;
+  bool flag = false;
+  const engine::ExtraOptions extras = {
+      {"--flag", 0, [&](const std::vector<std::string>&) { return flag = true; }, "", "--flag",
+       "sets the flag"},
+      {"--count", 1,
+       [&](const std::vector<std::string>& v) { return CommandLine::ReadWhole(v[0], count); },
+       "a whole number", "--count N", "how many\nof them"},
+  };
+  const auto result = CommandLine::Parse({"--count=4", "--headless", "--flag"}, extras);
+  ASSERT_TRUE(result.error.empty()) << result.error;
+  EXPECT_EQ(count, 4);
+  EXPECT_TRUE(flag);
+  EXPECT_TRUE(result.options.headless);
+  EXPECT_EQ(CommandLine::Parse({"--count", "x"}, extras).error, "--count needs a whole number");
+  EXPECT_EQ(CommandLine::Parse({"--count", "--flag"}, extras).error,
+            "--count needs a whole number");
+  EXPECT_EQ(CommandLine::Parse({"--flag=1"}, extras).error, "--flag takes no value");
+
+  const std::string usage = CommandLine::Usage(extras);
+  const size_t listed = usage.find(
+      "  --flag                   sets the flag\n"
+      "  --count N                how many\n"
+      "                           of them\n");
+  ASSERT_NE(listed, std::string::npos) << usage;
+  EXPECT_LT(usage.find("--screenshot-every"), listed);
+  EXPECT_GT(usage.find("--analytics"), listed);
+}
 
 TEST(CommandLineTest, AScriptThatIsAFolderOrAssetsThatAreMissingNameTheOption) {
   const std::filesystem::path here = std::filesystem::temp_directory_path();
