@@ -106,7 +106,8 @@ int BattleUnit::Multiplier(MULTIPLY mul, int colInstanceID) {
 
 BattleUnit* BattleUnit::SameUnitOn(const engine::SceneObject& clone) const {
   for (const auto& component : clone.components()) {
-    if (typeid(*component) == typeid(*this)) return static_cast<BattleUnit*>(component.get());
+    const engine::Component& candidate = *component;  // typeid of a plain reference: no call in it
+    if (typeid(candidate) == typeid(*this)) return static_cast<BattleUnit*>(component.get());
   }
   return nullptr;
 }
