@@ -141,26 +141,31 @@ Tween Tween::Scale(SceneObject& target, float to, float duration) {
   return Scale(target, glm::vec3(to), duration);
 }
 
-Tween Tween::PunchScale(SceneObject& target, glm::vec3 punch, float duration, int vibrato,
-                        float elasticity) {
-  Ref<SceneObject> o(&target);
+Tween Tween::PunchFromRest(SceneObject& target, glm::vec3 punch, float duration, int vibrato,
+                           float elasticity, std::function<glm::vec3()> get,
+                           std::function<void(glm::vec3)> set) {
   auto state = NewState(target, duration);
   auto rest = std::make_shared<glm::vec3>();
   auto path = std::make_shared<KeyPath>(KeyPath::Punch(punch, duration, vibrato, elasticity));
-  state->begin = [o, rest] { *rest = o->transform().localScale(); };
-  state->apply = [o, rest, path](float p) { o->transform().SetLocalScale(*rest + path->At(p)); };
+  state->begin = [get, rest] { *rest = get(); };
+  state->apply = [set, rest, path](float p) { set(*rest + path->At(p)); };
   return Start(std::move(state));
+}
+
+Tween Tween::PunchScale(SceneObject& target, glm::vec3 punch, float duration, int vibrato,
+                        float elasticity) {
+  Ref<SceneObject> o(&target);
+  return PunchFromRest(
+      target, punch, duration, vibrato, elasticity, [o] { return o->transform().localScale(); },
+      [o](glm::vec3 v) { o->transform().SetLocalScale(v); });
 }
 
 Tween Tween::PunchPosition(SceneObject& target, glm::vec3 punch, float duration, int vibrato,
                            float elasticity) {
   Ref<SceneObject> o(&target);
-  auto state = NewState(target, duration);
-  auto rest = std::make_shared<glm::vec3>();
-  auto path = std::make_shared<KeyPath>(KeyPath::Punch(punch, duration, vibrato, elasticity));
-  state->begin = [o, rest] { *rest = o->transform().localPosition(); };
-  state->apply = [o, rest, path](float p) { o->transform().SetLocalPosition(*rest + path->At(p)); };
-  return Start(std::move(state));
+  return PunchFromRest(
+      target, punch, duration, vibrato, elasticity, [o] { return o->transform().localPosition(); },
+      [o](glm::vec3 v) { o->transform().SetLocalPosition(v); });
 }
 
 Tween Tween::ShakePosition(SceneObject& target, float duration, float strength, int vibrato,

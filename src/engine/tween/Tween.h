@@ -108,6 +108,10 @@ class Tween {
   template <class V, class Target>
   static Tween Between(Target& target, float duration, std::function<V()> get,
                        std::function<void(V)> set, V to);
+  // A punch's springing offset added to the value `get` reads when the tween begins.
+  static Tween PunchFromRest(SceneObject& target, glm::vec3 punch, float duration, int vibrato,
+                             float elasticity, std::function<glm::vec3()> get,
+                             std::function<void(glm::vec3)> set);
   TweenState* state() const;
 
   uint32_t id_ = 0;
