@@ -1,8 +1,12 @@
 #include "game/presentation/ParticleManager.h"
 
 #include <memory>
+#include <typeinfo>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/Scene.h"
@@ -50,15 +54,18 @@ engine::Routine ParticleManager::_StartParticle(Request request) {
   SceneObject* parent = request.wantsParent ? request.parent.get() : nullptr;
   auto keep = [&copy](SceneObject* made) { copy = engine::Ref<SceneObject>(made); };
   if (request.wantsParent && parent == nullptr) co_return;
-  co_await LoadParticle(Const::PARTICLE_PATH + request.name, keep, parent);
+  const std::string path = Const::PARTICLE_PATH + request.name;
+  co_await LoadParticle(path, keep, parent);
   if (!copy) co_return;
 
+  const engine::Transform& pose = copy->transform();
+  const IdleCopy made{copy, pose.localPosition(), pose.localRotation(), pose.localScale()};
   if (request.position) copy->transform().SetPosition(*request.position);
   if (request.rotation) copy->transform().SetRotation(*request.rotation);
   started_.Add(request.name);
   co_await Wait::NextFixedStep();
   co_await Wait::Seconds(request.time);
-  if (request.time != 0.0f && copy) engine::Destroy(copy.get());
+  if (request.time != 0.0f && copy) EndCopy(path, *copy, made);
 }
 
 engine::Routine ParticleManager::LoadParticle(std::string path,
@@ -72,10 +79,66 @@ engine::Routine ParticleManager::LoadParticle(std::string path,
   co_await Wait::NextFixedStep();
 
   SceneObject* copy = nullptr;
-  if (prefab.IsValid() && (!wantsParent || under)) {
-    copy = engine::ResourceStore::Get().Instantiate(prefab, under.get());
-  }
+  if (!wantsParent || under) copy = MakeCopy(path, prefab, under.get());
   if (act) act(copy);
+}
+
+void ParticleManager::OnServiceDestroy() {
+  for (auto& [path, copies] : idle_) {
+    for (const IdleCopy& idle : copies) {
+      if (idle.copy) engine::Destroy(idle.copy.get());
+    }
+  }
+  idle_.clear();
+}
+
+SceneObject* ParticleManager::MakeCopy(const std::string& path, const engine::Prefab& prefab,
+                                       SceneObject* parent) {
+  auto idle = idle_.find(path);
+  while (parent == nullptr && idle != idle_.end() && !idle->second.empty()) {
+    const IdleCopy kept = idle->second.back();
+    idle->second.pop_back();
+    SceneObject* copy = kept.copy.get();
+    if (copy == nullptr || copy->IsDestroyed() || copy->parent() != nullptr) continue;
+    copy->transform().SetLocalPosition(kept.position);
+    copy->transform().SetLocalRotation(kept.rotation);
+    copy->transform().SetLocalScale(kept.scale);
+    // In the order a fresh copy's systems start in, so each takes the seed a fresh one would.
+    for (auto* system : copy->GetComponentsInChildren<engine::ParticleSystem>(true)) {
+      system->Stop(true);
+      if (system->playOnAwake) system->Play();
+    }
+    copy->SetActive(true);  // the animators play their default state from its start
+    return copy;
+  }
+  return prefab.IsValid() ? engine::ResourceStore::Get().Instantiate(prefab, parent) : nullptr;
+}
+
+void ParticleManager::EndCopy(const std::string& path, SceneObject& copy, const IdleCopy& made) {
+  if (copy.parent() == nullptr && copy.activeSelf() && RestartsAsNew(copy)) {
+    std::vector<IdleCopy>& idle = idle_[path];
+    if (idle.size() < kIdleCopies) {
+      copy.SetActive(false);
+      idle.push_back(made);
+      return;
+    }
+  }
+  engine::Destroy(&copy);
+}
+
+bool ParticleManager::RestartsAsNew(const SceneObject& copy) {
+  for (const auto& component : copy.components()) {
+    const engine::Component& c = *component;
+    const bool restarts = typeid(c) == typeid(engine::MeshRenderer) ||
+                          typeid(c) == typeid(engine::Animator) ||
+                          typeid(c) == typeid(engine::ParticleSystem);
+    if (!restarts) return false;
+  }
+  // A fresh copy starts nothing on an object its template switches off.
+  for (const SceneObject* child : copy.children()) {
+    if (!child->activeSelf() || !RestartsAsNew(*child)) return false;
+  }
+  return true;
 }
 
 }  // namespace game

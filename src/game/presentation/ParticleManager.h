@@ -13,6 +13,13 @@
 // plays to its end even when the object that asked for it is destroyed in the same frame.
 // An unknown name shows nothing and tells the caller nothing; a copy that someone else
 // destroyed first is simply gone when its lifetime ends.
+//
+// A battle starts an effect at every hit, so copies at the top of the scene made of shapes,
+// animators and particle systems only (the hit effects) are not destroyed when their lifetime
+// ends: they are switched off and wait, up to kIdleCopies of each name, for the next request of
+// that name. The copy then comes back as a fresh one would: the template's pose, its animators
+// from their default state, its particle systems started over (their particles drawn from the
+// generators' next seeds, as a fresh copy's are). Only its object stays the same.
 #pragma once
 
 #include <functional>
@@ -20,9 +27,11 @@
 #include <glm/gtc/quaternion.hpp>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/automation/SinceRecord.h"
+#include "engine/resources/Prefab.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
@@ -54,7 +63,11 @@ class ParticleManager : public SingletonComponent<ParticleManager> {
   // SinceRecord::kCapacity at most.
   static std::vector<std::string> TakeStartedEffects() { return started_.Take(); }
 
+  static constexpr size_t kIdleCopies = 64;  // switched-off copies kept of each effect
+
  private:
+  void OnServiceDestroy() override;  // the switched-off copies go with the service
+
   struct Request {
     std::string name;
     std::optional<glm::vec3> position;  // world
@@ -63,9 +76,24 @@ class ParticleManager : public SingletonComponent<ParticleManager> {
     engine::Ref<engine::SceneObject> parent;
     bool wantsParent = false;
   };
+  // A copy waiting for reuse, with the local pose the template gave it.
+  struct IdleCopy {
+    engine::Ref<engine::SceneObject> copy;
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+  };
   void Start(Request request);
   engine::Routine _StartParticle(Request request);
+  // A made copy: a switched-off one of `path` brought back, else a fresh one from `prefab`.
+  engine::SceneObject* MakeCopy(const std::string& path, const engine::Prefab& prefab,
+                                engine::SceneObject* parent);
+  // Ends a copy whose lifetime is over: kept switched off for reuse when it can restart as a
+  // fresh copy would (see above), else destroyed.
+  void EndCopy(const std::string& path, engine::SceneObject& copy, const IdleCopy& made);
+  static bool RestartsAsNew(const engine::SceneObject& copy);
 
+  std::unordered_map<std::string, std::vector<IdleCopy>> idle_;  // by template path
   static inline engine::SinceRecord<std::string> started_;
   static const bool resetsWithTheEngine_;  // an engine reset starts the record over
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PresentationFixture.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 #include "game/presentation/ParticleManager.h"
@@ -24,7 +25,8 @@ class ParticleManagerTest : public presentation_test::PresentationFixture {
     ParticleManager::TakeStartedEffects();
   }
 
-  // The effect copies standing in the scene, wherever they are.
+  // The effect copies shown in the scene, wherever they are (a finished copy kept for reuse is
+  // switched off).
   std::vector<SceneObject*> Copies(const std::string& name = "Spark") const {
     std::vector<SceneObject*> found;
     const auto& roots = engine::Scene::Current().roots();
@@ -32,14 +34,14 @@ class ParticleManagerTest : public presentation_test::PresentationFixture {
     while (!open.empty()) {
       SceneObject* o = open.back();
       open.pop_back();
-      if (o->name() == name && !o->IsDestroyed()) found.push_back(o);
+      if (o->name() == name && !o->IsDestroyed() && o->ActiveInHierarchy()) found.push_back(o);
       for (SceneObject* child : o->children()) open.push_back(child);
     }
     return found;
   }
-  SceneObject* WaitForCopy() {
-    EXPECT_TRUE(FramesUntil([&] { return !Copies().empty(); }, 60));
-    return Copies().empty() ? nullptr : Copies().front();
+  SceneObject* WaitForCopy(const std::string& name = "Spark") {
+    EXPECT_TRUE(FramesUntil([&] { return !Copies(name).empty(); }, 60));
+    return Copies(name).empty() ? nullptr : Copies(name).front();
   }
 
   ParticleManager* particles = nullptr;
@@ -162,6 +164,61 @@ TEST_F(ParticleManagerTest, TheRequestsEndWithTheService) {
   engine::Destroy(&particles->object());
   Frames(60);
   EXPECT_TRUE(Copies().empty());
+}
+
+// What a copy of "Burst" shows a few frames after it appeared: its pose, its figure's animated
+// scale and its particles.
+struct BurstLook {
+  SceneObject* first = nullptr;
+  SceneObject* copy = nullptr;
+  glm::vec3 position{0.0f}, euler{0.0f}, figureScale{0.0f};
+  std::vector<glm::vec3> particles;
+};
+
+class ParticleManagerReuseTest : public ParticleManagerTest {
+ protected:
+  // A first "Burst" (turned, with `firstTime` seconds to live), two seconds later a second one
+  // (at the same place, the template's rotation): how the second looks after ten frames.
+  BurstLook SecondBurst(float firstTime) {
+    particles->StartParticle("Burst", {1, 0, 2}, engine::Transform::EulerToQuat({0, 0, 30}),
+                             firstTime);
+    BurstLook look;
+    look.first = WaitForCopy("Burst");
+    Frames(120);
+    particles->StartParticle("Burst", {1, 0, 2}, 1.0f);
+    EXPECT_TRUE(FramesUntil([&] { return Copies("Burst").size() == (firstTime < 2 ? 1 : 2); }));
+    Frames(10);
+    look.copy = Copies("Burst").front();
+    for (SceneObject* c : Copies("Burst")) {
+      if (c->transform().eulerAngles().z < 1.0f) look.copy = c;  // the second: not turned
+    }
+    look.position = look.copy->transform().position();
+    look.euler = look.copy->transform().eulerAngles();
+    look.figureScale = look.copy->Find("Figure")->transform().localScale();
+    auto* sparks = look.copy->GetComponentInChildren<engine::ParticleSystem>();
+    for (const engine::Particle& p : sparks->particles()) look.particles.push_back(p.position);
+    return look;
+  }
+};
+
+TEST_F(ParticleManagerReuseTest, AFinishedEffectComesBackAsAFreshCopyWould) {
+  // The first copy's lifetime ends before the second request: its object comes back.
+  const BurstLook reused = SecondBurst(0.5f);
+  EXPECT_EQ(reused.copy, reused.first);
+  // Against the same second request while the first still shows, from a fresh engine (the
+  // particle systems' seeds start over with it): a fresh copy.
+  TearDown();
+  SetUp();
+  const BurstLook fresh = SecondBurst(100.0f);
+  EXPECT_NE(fresh.copy, fresh.first);
+
+  EXPECT_EQ(reused.position, fresh.position);
+  EXPECT_NEAR(reused.euler.y, 90.0f, 1e-3f);  // the template's rotation, not the first's turn
+  EXPECT_NEAR(reused.euler.z, 0.0f, 1e-3f);
+  EXPECT_EQ(reused.figureScale, fresh.figureScale);  // the clip played again from its start
+  EXPECT_GT(reused.figureScale.x, 0.0f);
+  ASSERT_FALSE(reused.particles.empty());
+  EXPECT_EQ(reused.particles, fresh.particles);  // the same seed and the same flight
 }
 
 }  // namespace
