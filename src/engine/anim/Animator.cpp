@@ -117,6 +117,7 @@ void Animator::Play(const std::string& state) {
   clip_ = clip;
   time_ = 0.0f;
   fresh_ = true;
+  resting_ = false;
   ++playId_;
 }
 
@@ -142,7 +143,9 @@ void Animator::AdvanceAll() {
       Prefetch(soon->targets_.data());
     }
     Animator* animator = items[i];
-    if (animator == nullptr || !animator->IsActiveAndEnabled()) continue;
+    // A hit's squash holds its last pose long after it ended: passed over without a look at its
+    // objects.
+    if (animator == nullptr || animator->resting_ || !animator->IsActiveAndEnabled()) continue;
     animator->Advance(animator->unscaledTime ? unscaled : scaled);
   }
   CloseHoles();
@@ -164,6 +167,7 @@ void Animator::Advance(float seconds) {
     to = std::min(to, length);
     if (to <= from) return;
     time_ = to;
+    resting_ = time_ >= length;
     Sample(time_);
     FireEvents(from, to, false);
     return;

@@ -66,6 +66,7 @@ class Animator : public Component {
   std::vector<AnimClip::Target> targets_;  // the current clip's tracks' objects, bound once
   float time_ = 0.0f;
   bool fresh_ = false;        // played since the last advance: show the first pose only
+  bool resting_ = false;      // at the end of a state that does not loop: advancing does nothing
   unsigned playId_ = 0;       // bumped by Play: events of an older state stop firing
   size_t registryIndex_ = 0;  // place in the animate phase's list
   bool registered_ = false;

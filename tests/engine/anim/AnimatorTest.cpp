@@ -105,6 +105,24 @@ TEST_F(AnimatorTest, PlayingAnotherStateDropsTheRestOfTheFirst) {
   EXPECT_NEAR(o->transform().localScale().x, 0.5f, 1e-6);
 }
 
+TEST_F(AnimatorTest, AStateThatEndedHoldsItsPoseAndPlaysAgainFromItsStart) {
+  Build();
+  anim->Play("Close");
+  Frames(40);  // ended at 0.3 s
+  ASSERT_TRUE(anim->IsFinished());
+  o->transform().SetLocalScale(glm::vec3(2.0f));  // nothing but the state writes it again
+  Frames(5);
+  EXPECT_EQ(o->transform().localScale(), glm::vec3(2.0f));
+  for (const char* state : {"Close", "Open"}) {  // the same state again, and another
+    anim->Play(state);
+    Frames(1);
+    EXPECT_EQ(anim->StateTime(), 0.0f) << state;
+    Frames(6);
+    EXPECT_NEAR(anim->StateTime(), 0.1f, 1e-4) << state;
+    EXPECT_LT(o->transform().localScale().x, 1.0f) << state;
+  }
+}
+
 TEST_F(AnimatorTest, LoopingStateFiresItsEventEachPassAndAnimatesAChild) {
   SceneObject* unit = scene().CreateObject("Unit");
   SceneObject* model = scene().CreateObject("Model", unit);
