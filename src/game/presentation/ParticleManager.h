@@ -52,8 +52,9 @@ class ParticleManager : public SingletonComponent<ParticleManager> {
   void StartParticle(const std::string& obj, float time, engine::SceneObject* parent);
 
   // Loads the template at `path` (the full resource path), waits one more fixed step and
-  // makes one copy under `parent` (or at the top of the scene when none was asked for), then
-  // calls `act` once with it, or with null when there is no such template. A parent that was
+  // makes one copy under `parent` (or at the top of the scene when none was asked for: then a
+  // switched-off copy of that template comes back when there is one), then calls `act` once
+  // with it, or with null when there is no such template. A parent that was
   // asked for but is gone by then gets no copy: an orphan would never be cleaned up.
   engine::Routine LoadParticle(std::string path, std::function<void(engine::SceneObject*)> act,
                                engine::SceneObject* parent);
