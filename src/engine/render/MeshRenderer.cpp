@@ -10,7 +10,7 @@ namespace engine {
 LANEFALL_ENUM(MeshShape, {"plane", MeshShape::Plane}, {"box", MeshShape::Box},
               {"roundedBox", MeshShape::RoundedBox}, {"cylinder", MeshShape::Cylinder},
               {"cone", MeshShape::Cone}, {"sphere", MeshShape::Sphere},
-              {"capsule", MeshShape::Capsule});
+              {"capsule", MeshShape::Capsule}, {"disc", MeshShape::Disc});
 
 LANEFALL_COMPONENT(MeshRenderer, r.Field("mesh", &MeshRenderer::mesh)
                                      .Field("color", &MeshRenderer::color)

@@ -1,6 +1,6 @@
 // MeshRenderer: draws one of the procedural shapes at its object's world pose.
 //
-// Content fields: "mesh" (plane, box, roundedBox, cylinder, cone, sphere, capsule), "color",
+// Content fields: "mesh" (plane, box, roundedBox, cylinder, cone, sphere, capsule, disc), "color",
 // "lit" (false: flat colour, no light), "alpha" (below 1 blends, drawn after the opaque scene
 // from back to front), "shadow" (a soft blob on the ground under the object), "shadowSize"
 // (blob diameter in world units; 0 takes the object's footprint), "size" and "offset" (the shape's
@@ -37,8 +37,14 @@ class MeshRenderer : public Component {
 
  private:
   friend class RenderRegistry;
+  friend class SceneRenderer;
   bool registered_ = false;
   size_t registrySlot_ = 0;
+  // What the scene pass drew of it last time, and for how many frames in a row it has been
+  // exactly that: a shape that stands still joins the still part of the picture.
+  glm::mat4 drawnModel_{0.0f};
+  glm::vec4 drawnColor_{-1.0f};
+  int unchangedFrames_ = 0;
 };
 
 }  // namespace engine

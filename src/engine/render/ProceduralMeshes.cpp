@@ -74,22 +74,24 @@ void Revolve(MeshBuilder& b, int segments, const std::vector<Profile>& profile) 
 }  // namespace
 
 MeshData ProceduralMeshes::Build(MeshShape shape, MeshDetail detail) {
-  const bool low = detail == MeshDetail::Low;
+  const bool full = detail == MeshDetail::Full, tiny = detail == MeshDetail::Tiny;
   switch (shape) {
     case MeshShape::Plane:
       return Plane();
     case MeshShape::Box:
       return Box();
     case MeshShape::RoundedBox:
-      return low ? RoundedBox(0.15f, 1) : RoundedBox();
+      return full ? RoundedBox() : RoundedBox(0.15f, 1);
     case MeshShape::Cylinder:
-      return low ? Cylinder(10) : Cylinder();
+      return full ? Cylinder() : Cylinder(tiny ? 6 : 10);
     case MeshShape::Cone:
-      return low ? Cone(10) : Cone();
+      return full ? Cone() : Cone(tiny ? 6 : 10);
     case MeshShape::Sphere:
-      return low ? Sphere(10, 6) : Sphere();
+      return full ? Sphere() : tiny ? Sphere(6, 4) : Sphere(10, 6);
     case MeshShape::Capsule:
-      return low ? Capsule(10, 2) : Capsule();
+      return full ? Capsule() : tiny ? Capsule(6, 1) : Capsule(10, 2);
+    case MeshShape::Disc:
+      return full ? Disc() : Disc(tiny ? 6 : 10);
   }
   return Box();
 }
@@ -182,6 +184,12 @@ MeshData ProceduralMeshes::Sphere(int segments, int rings) {
     profile.push_back({0.5f * std::cos(phi), 0.5f * std::sin(phi), {std::cos(phi), std::sin(phi)}});
   }
   Revolve(b, segments, profile);
+  return b.Take();
+}
+
+MeshData ProceduralMeshes::Disc(int segments) {
+  MeshBuilder b;
+  Cap(b, segments, 0.5f, 0.0f, 1.0f);
   return b.Take();
 }
 

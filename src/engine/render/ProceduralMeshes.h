@@ -21,8 +21,8 @@
 
 namespace engine {
 
-enum class MeshShape : uint8_t { Plane, Box, RoundedBox, Cylinder, Cone, Sphere, Capsule };
-constexpr int kMeshShapeCount = 7;
+enum class MeshShape : uint8_t { Plane, Box, RoundedBox, Cylinder, Cone, Sphere, Capsule, Disc };
+constexpr int kMeshShapeCount = 8;
 
 struct MeshVertex {
   glm::vec3 position;
@@ -34,8 +34,9 @@ struct MeshData {
   std::vector<uint16_t> indices;
 };
 
-enum class MeshDetail : uint8_t { Full, Low };
-constexpr int kMeshDetailCount = 2;
+// Low for shapes a few dozen pixels high, Tiny for a few pixels (a unit in a crowd, a spark).
+enum class MeshDetail : uint8_t { Full, Low, Tiny };
+constexpr int kMeshDetailCount = 3;
 
 class ProceduralMeshes {
  public:
@@ -48,6 +49,7 @@ class ProceduralMeshes {
   static MeshData Cone(int segments = 24);
   static MeshData Sphere(int segments = 24, int rings = 16);
   static MeshData Capsule(int segments = 20, int capRings = 6);
+  static MeshData Disc(int segments = 24);  // flat, facing up, at ground level
 };
 
 }  // namespace engine

@@ -49,8 +49,8 @@ Renderer::Renderer() : ui_(UiCommandPainter::Instance().font()) {
 void Renderer::ForgetIfContextChanged() {
   if (epoch_ == GlContextEpoch::current()) return;
   epoch_ = GlContextEpoch::current();
-  sceneTarget_ = resolveTarget_ = captureTarget_ = keptTarget_ = {};
-  keptValid_ = keepRefused_ = false;
+  sceneTarget_ = resolveTarget_ = captureTarget_ = keptTarget_ = stillTarget_ = {};
+  keptValid_ = keepRefused_ = stillRefused_ = false;
   software_ = windowDepth_ = maxSamples_ = -1;
   resolveRefused_ = false;
   scene_.Forget();
@@ -191,7 +191,9 @@ void Renderer::DrawScene(const Camera* camera, uint32_t framebuffer, int width, 
   const int sceneW = std::max(Screen::width(), 1), sceneH = std::max(Screen::height(), 1);
   const int samples = SceneSamples();
   const bool sameSize = sceneW == width && sceneH == height;
-  const bool direct = settings_.resolveIntoWindow && samples == 0 && sameSize && targetHasDepth;
+  const bool overStill = camera != nullptr && KeepsStillPart(samples) && scene_.StillPartSteady();
+  const bool direct =
+      !overStill && settings_.resolveIntoWindow && samples == 0 && sameSize && targetHasDepth;
   stats_.samples = samples;
 
   // The 3D scene at the screen's resolution.
@@ -200,18 +202,63 @@ void Renderer::DrawScene(const Camera* camera, uint32_t framebuffer, int width, 
     EnsureTarget(sceneTarget_, sceneW, sceneH, samples, true);
     sceneBuffer = sceneTarget_.fbo;
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, sceneBuffer);
-  glViewport(0, 0, sceneW, sceneH);
-  glDepthMask(GL_TRUE);
-  glClearColor(kNoCameraColor.r, kNoCameraColor.g, kNoCameraColor.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (camera != nullptr) {
-    const float aspect = static_cast<float>(sceneW) / static_cast<float>(sceneH);
-    const SceneRenderer::Stats s = scene_.Draw(*camera, aspect);
-    stats_.sceneDrawCalls = s.drawCalls;
-    stats_.instances = s.instances;
+  if (!overStill || !DrawOverStillPart(*camera, sceneBuffer, sceneW, sceneH)) {
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneBuffer);
+    glViewport(0, 0, sceneW, sceneH);
+    glDepthMask(GL_TRUE);
+    glClearColor(kNoCameraColor.r, kNoCameraColor.g, kNoCameraColor.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (camera != nullptr) {
+      const float aspect = static_cast<float>(sceneW) / static_cast<float>(sceneH);
+      AddSceneStats(scene_.Draw(*camera, aspect));
+    }
   }
   if (!direct) PresentScene(framebuffer, width, height, samples);
+}
+
+// Multisampled targets take no copy of depth, and a GPU that multisamples cheaply draws a
+// stage without help.
+bool Renderer::KeepsStillPart(int samples) const {
+  return settings_.keepStillPart && samples == 0 && !stillRefused_;
+}
+
+void Renderer::AddSceneStats(const SceneRenderer::Stats& s) {
+  stats_.sceneDrawCalls += s.drawCalls;
+  stats_.instances += s.instances;
+}
+
+bool Renderer::DrawOverStillPart(const Camera& camera, uint32_t sceneBuffer, int width,
+                                 int height) {
+  const float aspect = static_cast<float>(width) / static_cast<float>(height);
+  const bool fits = stillTarget_.width == width && stillTarget_.height == height;
+  stats_.stillPartKept = fits && scene_.StillPartIsKept();
+  if (!stats_.stillPartKept) {
+    EnsureTarget(stillTarget_, width, height, 0, true);
+    glBindFramebuffer(GL_FRAMEBUFFER, stillTarget_.fbo);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(kNoCameraColor.r, kNoCameraColor.g, kNoCameraColor.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    AddSceneStats(scene_.Draw(camera, aspect, SceneRenderer::Part::Still));
+    scene_.KeepStillPart();
+  }
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, stillTarget_.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneBuffer);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height,
+                    GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  if (glGetError() != GL_NO_ERROR) {
+    stillRefused_ = true;
+    scene_.ForgetKeptStillPart();
+    stats_.sceneDrawCalls = stats_.instances = 0;
+    stats_.stillPartKept = false;
+    return false;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneBuffer);
+  glViewport(0, 0, width, height);
+  AddSceneStats(scene_.Draw(camera, aspect, SceneRenderer::Part::Moving));
+  return true;
 }
 
 // The picture of a still scene is kept after the second frame that shows it, then copied into
@@ -251,7 +298,8 @@ void Renderer::RenderFrame(uint32_t framebuffer, int width, int height, bool tar
   const int sceneW = std::max(Screen::width(), 1), sceneH = std::max(Screen::height(), 1);
   const Camera* camera = Camera::main();
   const float aspect = static_cast<float>(sceneW) / static_cast<float>(sceneH);
-  const bool still = camera != nullptr && scene_.Prepare(*camera, aspect, sceneH);
+  const bool still =
+      camera != nullptr && scene_.Prepare(*camera, aspect, sceneH, KeepsStillPart(SceneSamples()));
   if (ShowKeptScene(framebuffer, width, height, still)) {
     stats_ = keptStats_;
     stats_.sceneKept = true;

@@ -7,7 +7,9 @@
 // match and the window has a depth buffer, else into a target of its own that is scaled up.
 // A scene that stays exactly as it was (a menu over a still stage) is kept as a picture after
 // its second frame and copied into the frames that follow until something in it changes; the
-// UI is drawn over it every frame.
+// UI is drawn over it every frame. Without samples, the still part of a scene that moves (a
+// battle's stage under its crowds) is kept the same way, colour and depth, in a target of its
+// own: each frame copies it into the scene's target and draws only the moving part over it.
 //
 // It draws in Phase::Render when the platform says a frame is shown (a window, or a headless
 // run that renders); otherwise it does no GL work at all. RenderToImage draws the current frame
@@ -28,12 +30,13 @@ class Camera;
 class Renderer {
  public:
   struct FrameStats {
-    int sceneDrawCalls = 0;  // sky, shape batches, shadows, blended shapes
-    int uiDrawCalls = 0;     // world and screen UI
-    int instances = 0;       // shapes drawn
-    int samples = 0;         // of the scene's target (0: none)
-    bool sceneKept = false;  // the scene's picture was copied from an earlier frame, whose
-                             // figures these are
+    int sceneDrawCalls = 0;      // sky, shape batches, shadows, blended shapes
+    int uiDrawCalls = 0;         // world and screen UI
+    int instances = 0;           // shapes drawn
+    int samples = 0;             // of the scene's target (0: none)
+    bool sceneKept = false;      // the scene's picture was copied from an earlier frame, whose
+                                 // figures these are
+    bool stillPartKept = false;  // the still part was copied, only the moving part drawn
     // With pass timing on (benchmarks): wall milliseconds of each pass, each waited for.
     double sceneMs = 0, uiMs = 0;
   };
@@ -67,6 +70,11 @@ class Renderer {
   void RenderFrame(uint32_t framebuffer, int width, int height, bool targetHasDepth);
   void DrawScene(const Camera* camera, uint32_t framebuffer, int width, int height,
                  bool targetHasDepth);
+  bool KeepsStillPart(int samples) const;
+  // Into the scene's own target: the kept still part (drawn first if it changed), the moving
+  // part over it. False when the target refused the copy of depth (nothing drawn).
+  bool DrawOverStillPart(const Camera& camera, uint32_t sceneBuffer, int width, int height);
+  void AddSceneStats(const SceneRenderer::Stats& s);
   // True when the kept picture of a still scene was copied into the target.
   bool ShowKeptScene(uint32_t framebuffer, int width, int height, bool still);
   void KeepScene(uint32_t framebuffer, int width, int height);
@@ -80,7 +88,9 @@ class Renderer {
   SceneRenderer scene_;
   UiBatcher ui_;
   Target sceneTarget_, resolveTarget_, captureTarget_;
-  Target keptTarget_;  // the picture of a still scene, at the target's size
+  Target keptTarget_;          // the picture of a still scene, at the target's size
+  Target stillTarget_;         // the still part of a scene, colour and depth, at the scene's size
+  bool stillRefused_ = false;  // its depth could not be copied: scenes are drawn whole
   bool keptValid_ = false;
   bool keepRefused_ = false;  // the target's colour could not be copied: nothing is kept
   RenderSettings keptSettings_;

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
@@ -36,13 +40,19 @@ ScreenScale ScaleOf(const Camera& camera, int height) {
           static_cast<float>(height) * 0.5f / std::tan(glm::radians(camera.fieldOfView) * 0.5f)};
 }
 
-// The shape's largest extent in the world, as pixels at its distance, against the threshold.
-bool IsSmallOnScreen(const glm::mat4& model, const ScreenScale& scale, float pixels) {
+// The shape's largest extent in the world, as pixels at its distance (endless at or behind
+// the camera's near plane, where nothing is small).
+float PixelsOnScreen(const glm::mat4& model, const ScreenScale& scale) {
   const float depth = glm::dot(glm::vec3(model[3]) - scale.eye, scale.forward);
-  if (depth <= scale.nearClip) return false;
+  if (depth <= scale.nearClip) return std::numeric_limits<float>::infinity();
   const float extent = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                  glm::length(glm::vec3(model[2]))});
-  return extent * scale.focal < pixels * depth;
+  return extent * scale.focal / depth;
+}
+
+MeshDetail DetailOfSize(float pixels) {
+  if (pixels < SceneRenderer::kTinyDetailPixels) return MeshDetail::Tiny;
+  return pixels < SceneRenderer::kLowDetailPixels ? MeshDetail::Low : MeshDetail::Full;
 }
 
 struct LightSettings {
@@ -75,10 +85,13 @@ void SceneRenderer::EnsureGl() {
   epoch_ = GlContextEpoch::current();
   mesh_.Forget();
   meshPowers_.Forget();
+  meshPerVertex_.Forget();
   blob_.Forget();
   sky_.Forget();
   mesh_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
   meshPowers_.Build("mesh (pow)", shaders::kMeshVertex, shaders::kMeshFragmentPowers);
+  meshPerVertex_.Build("mesh (per vertex)", shaders::kMeshVertexLit,
+                       shaders::kMeshVertexLitFragment);
   blob_.Build("blob", shaders::kMeshVertex, shaders::kBlobFragment);
   sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
   glGenBuffers(1, &instanceBuffer_);
@@ -119,6 +132,7 @@ SceneRenderer::GpuMesh SceneRenderer::Upload(const MeshData& data) {
 void SceneRenderer::Forget() {
   mesh_.Forget();
   meshPowers_.Forget();
+  meshPerVertex_.Forget();
   blob_.Forget();
   sky_.Forget();
   for (auto& details : meshes_) {
@@ -128,6 +142,9 @@ void SceneRenderer::Forget() {
   epoch_ = 0;
   lastKey_.clear();
   lastUpload_.clear();
+  stillKey_.clear();
+  stillShapes_.clear();
+  ForgetKeptStillPart();
 }
 
 int SceneRenderer::GroupOf(MeshShape shape, MeshDetail detail, bool lit) {
@@ -136,96 +153,108 @@ int SceneRenderer::GroupOf(MeshShape shape, MeshDetail detail, bool lit) {
 }
 
 MeshDetail SceneRenderer::DetailFor(const glm::mat4& model, const Camera& camera, int height) {
-  return IsSmallOnScreen(model, ScaleOf(camera, height), kLowDetailPixels) ? MeshDetail::Low
-                                                                           : MeshDetail::Full;
+  return DetailOfSize(PixelsOnScreen(model, ScaleOf(camera, height)));
 }
 
-// Writes the frame's instances into upload_: the opaque groups back to back (through staging_,
-// to be sorted), then the shadows, then the blended shapes from far to near. A first pass
-// counts, so that each group's place is known before anything is written. The shown shape
-// batches' copies come after the mesh renderers, in the same groups.
-void SceneRenderer::Collect(const Camera& camera, int height) {
+// Writes the frame's instances into upload_: the opaque groups back to back, the still layer's
+// before the moving one's (through staging_, to be sorted), then the shadows of each layer,
+// then the blended shapes from far to near. A first pass counts, so that each group's place is
+// known before anything is written. The shown shape batches' copies come after the mesh
+// renderers, in the same groups, always moving.
+void SceneRenderer::Collect(const Camera& camera, int height, bool splitStill) {
   const auto& renderers = RenderRegistry::Get().List<MeshRenderer>();
   const auto& batches = RenderRegistry::Get().List<ShapeBatch>();
   const LightSettings light = CurrentLight();
   const bool shadows = light.shadowStrength > 0.0f;
   const ScreenScale scale = ScaleOf(camera, height);
-  auto detailOf = [&](MeshShape mesh, const glm::mat4& model) {
-    return settings_.detailBySize && HasLowDetail(mesh) &&
-                   IsSmallOnScreen(model, scale, kLowDetailPixels)
-               ? MeshDetail::Low
-               : MeshDetail::Full;
+  auto detailOf = [&](MeshShape mesh, float pixels) {
+    return settings_.detailBySize && HasLowDetail(mesh) ? DetailOfSize(pixels) : MeshDetail::Full;
   };
-  // Each shape's matrix and detail are found once, in the counting pass, and kept for the
-  // second.
+  // Each shape's matrix, detail and layer are found once, in the counting pass, and kept for
+  // the second.
   models_.resize(renderers.size());
   details_.resize(renderers.size());
+  layers_.resize(renderers.size());
   batchDetails_.clear();
-  std::array<size_t, kGroupCount> counts{};
-  size_t shadowCount = 0;
+  std::array<std::array<size_t, kGroupCount>, kLayerCount> counts{};
+  std::array<size_t, kLayerCount> shadowCounts{};
   for (size_t i = 0; i < renderers.size(); ++i) {
-    const MeshRenderer* r = renderers[i];
+    MeshRenderer* r = renderers[i];
     const float alpha = r->color.a * r->alpha;
-    if (alpha <= 0.0f) continue;
+    if (alpha <= 0.0f) {
+      r->unchangedFrames_ = 0;
+      continue;
+    }
     models_[i] = r->ShapeToWorld();
-    details_[i] = detailOf(r->mesh, models_[i]);
-    if (alpha >= 1.0f) ++counts[GroupOf(r->mesh, details_[i], r->lit)];
-    if (r->shadow && shadows) ++shadowCount;
+    const float pixels = PixelsOnScreen(models_[i], scale);
+    details_[i] = detailOf(r->mesh, pixels);
+    // Only large shapes join the still part: the small ones cost little to draw again, and
+    // a crowd's members that stop for a moment would change the still part all the time.
+    const glm::vec4 color(glm::vec3(r->color), alpha);
+    const bool still = splitStill && StandsStill(*r, models_[i], color) && alpha >= 1.0f &&
+                       pixels >= kLowDetailPixels;
+    layers_[i] = still ? kStill : kMoving;
+    if (alpha >= 1.0f) ++counts[layers_[i]][GroupOf(r->mesh, details_[i], r->lit)];
+    if (r->shadow && shadows) ++shadowCounts[layers_[i]];
   }
   for (const ShapeBatch* b : batches) {
     for (const ShapeBatch::Instance& in : b->instances) {
-      const MeshDetail detail = detailOf(b->mesh, in.model);
+      const MeshDetail detail = detailOf(b->mesh, PixelsOnScreen(in.model, scale));
       batchDetails_.push_back(detail);
-      if (in.color.a >= 1.0f) ++counts[GroupOf(b->mesh, detail, b->lit)];
+      if (in.color.a >= 1.0f) ++counts[kMoving][GroupOf(b->mesh, detail, b->lit)];
     }
   }
   size_t total = 0;
-  for (int g = 0; g < kGroupCount; ++g) {
-    groupStart_[g] = total;
-    groupCount_[g] = counts[g];
-    total += counts[g];
+  for (int layer = 0; layer < kLayerCount; ++layer) {
+    for (int g = 0; g < kGroupCount; ++g) {
+      groupStart_[layer][g] = total;
+      groupCount_[layer][g] = counts[layer][g];
+      total += counts[layer][g];
+    }
   }
-  shadowStart_ = total;
-  shadowCount_ = shadowCount;
-  blendedStart_ = total + shadowCount;
+  shadowStart_ = {total, total + shadowCounts[kStill]};
+  shadowCount_ = shadowCounts;
+  blendedStart_ = total + shadowCounts[kStill] + shadowCounts[kMoving];
   upload_.resize(blendedStart_);
   staging_.resize(total);
   keys_.resize(total);
   blended_.clear();
+  uploaded_ = false;
 
-  std::array<size_t, kGroupCount> cursor = groupStart_;
-  auto place = [&](int group, const Instance& instance) {
+  auto cursor = groupStart_;
+  auto place = [&](int layer, int group, const Instance& instance) {
     const float depth = glm::dot(glm::vec3(instance.model[3]) - scale.eye, scale.forward);
     if (instance.color.a < 1.0f) {
       blended_.push_back({depth, group, instance});
       return;
     }
-    const size_t at = cursor[group]++;
+    const size_t at = cursor[layer][group]++;
     staging_[at] = instance;
     keys_[at] = {depth, static_cast<uint32_t>(at)};
   };
-  size_t shadowCursor = shadowStart_;
+  auto shadowCursor = shadowStart_;
   const glm::vec4 shadowColor(glm::vec3(kShadowColor), light.shadowStrength);
   for (size_t i = 0; i < renderers.size(); ++i) {
     const MeshRenderer* r = renderers[i];
     const float alpha = r->color.a * r->alpha;
     if (alpha <= 0.0f) continue;
     const glm::mat4& model = models_[i];
-    place(GroupOf(r->mesh, details_[i], r->lit), {model, glm::vec4(glm::vec3(r->color), alpha)});
+    place(layers_[i], GroupOf(r->mesh, details_[i], r->lit),
+          {model, glm::vec4(glm::vec3(r->color), alpha)});
     if (r->shadow && shadows) {
       const float footprint =
           std::max(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[2]))) * 1.35f;
       const float diameter = r->shadowSize > 0.0f ? r->shadowSize : footprint;
       glm::mat4 blob(diameter, 0, 0, 0, 0, 1, 0, 0, 0, 0, diameter, 0, model[3].x,
                      light.groundHeight + 0.003f, model[3].z, 1);
-      upload_[shadowCursor++] = {blob, shadowColor};
+      upload_[shadowCursor[layers_[i]]++] = {blob, shadowColor};
     }
   }
   size_t copy = 0;
   for (const ShapeBatch* b : batches) {
     for (const ShapeBatch::Instance& in : b->instances) {
       const MeshDetail detail = batchDetails_[copy++];
-      if (in.color.a > 0.0f) place(GroupOf(b->mesh, detail, b->lit), {in.model, in.color});
+      if (in.color.a > 0.0f) place(kMoving, GroupOf(b->mesh, detail, b->lit), {in.model, in.color});
     }
   }
   PlaceOpaque();
@@ -234,15 +263,27 @@ void SceneRenderer::Collect(const Camera& camera, int height) {
   for (const Blended& b : blended_) upload_.push_back(b.instance);
 }
 
+bool SceneRenderer::StandsStill(MeshRenderer& r, const glm::mat4& model, const glm::vec4& color) {
+  // Bit for bit: the kept picture is used only where nothing in it can differ.
+  const bool same = std::memcmp(&r.drawnModel_, &model, sizeof model) == 0 &&
+                    std::memcmp(&r.drawnColor_, &color, sizeof color) == 0;
+  r.drawnModel_ = model;
+  r.drawnColor_ = color;
+  r.unchangedFrames_ = same ? std::min(r.unchangedFrames_ + 1, kStillFrames) : 0;
+  return r.unchangedFrames_ >= kStillFrames;
+}
+
 // Planes keep the order they came in: two planes at the same height show the later one, as
 // they always have.
 void SceneRenderer::PlaceOpaque() {
-  for (int g = 0; g < kGroupCount; ++g) {
-    const auto first = keys_.begin() + static_cast<std::ptrdiff_t>(groupStart_[g]);
-    const auto last = first + static_cast<std::ptrdiff_t>(groupCount_[g]);
-    if (settings_.nearToFar && ShapeOf(g) != MeshShape::Plane) {
-      std::sort(first, last,
-                [](const DepthKey& a, const DepthKey& b) { return a.depth < b.depth; });
+  for (int layer = 0; layer < kLayerCount; ++layer) {
+    for (int g = 0; g < kGroupCount; ++g) {
+      const auto first = keys_.begin() + static_cast<std::ptrdiff_t>(groupStart_[layer][g]);
+      const auto last = first + static_cast<std::ptrdiff_t>(groupCount_[layer][g]);
+      if (settings_.nearToFar && ShapeOf(g) != MeshShape::Plane) {
+        std::sort(first, last,
+                  [](const DepthKey& a, const DepthKey& b) { return a.depth < b.depth; });
+      }
     }
   }
   for (size_t i = 0; i < keys_.size(); ++i) upload_[i] = staging_[keys_[i].index];
@@ -315,15 +356,66 @@ void SceneRenderer::SetupLighting(ShaderProgram& program, const Camera& camera,
   program.Set("uFog", glm::vec2(camera.fogStart, camera.fogEnd));
 }
 
-void SceneRenderer::DrawOpaqueGroup(int group, Stats& stats) {
-  const auto count = static_cast<int>(groupCount_[group]);
+ShaderProgram& SceneRenderer::ProgramFor(int group) {
+  const bool perVertex = settings_.smallLitPerVertex && DetailOf(group) != MeshDetail::Full;
+  ShaderProgram& program = perVertex ? meshPerVertex_ : LitProgram();
+  program.Use();
+  program.Set("uLit", static_cast<float>(group % 2));
+  return program;
+}
+
+void SceneRenderer::DrawOpaqueGroup(int layer, int group, Stats& stats) {
+  const auto count = static_cast<int>(groupCount_[layer][group]);
   if (count == 0) return;
-  LitProgram().Set("uLit", static_cast<float>(group % 2));
-  stats.drawCalls += DrawInstances(ShapeOf(group), DetailOf(group), groupStart_[group], count);
+  ProgramFor(group);
+  stats.drawCalls +=
+      DrawInstances(ShapeOf(group), DetailOf(group), groupStart_[layer][group], count);
   stats.instances += count;
 }
 
-std::vector<float> SceneRenderer::PictureKey(const Camera& camera, float aspect, int height) const {
+// Near to far, the planes under them last.
+void SceneRenderer::DrawOpaque(int firstLayer, int lastLayer, Stats& stats) {
+  const bool planesLast = settings_.nearToFar;
+  for (int group = 0; group < kGroupCount; ++group) {
+    if (planesLast && ShapeOf(group) == MeshShape::Plane) continue;
+    for (int layer = firstLayer; layer <= lastLayer; ++layer) DrawOpaqueGroup(layer, group, stats);
+  }
+  if (!planesLast) return;
+  for (int group = 0; group < kGroupCount; ++group) {
+    if (ShapeOf(group) != MeshShape::Plane) continue;
+    for (int layer = firstLayer; layer <= lastLayer; ++layer) DrawOpaqueGroup(layer, group, stats);
+  }
+}
+
+// The layers' shadows lie next to each other in upload_.
+void SceneRenderer::DrawShadows(int firstLayer, int lastLayer, const glm::mat4& viewProjection,
+                                Stats& stats) {
+  size_t count = 0;
+  for (int layer = firstLayer; layer <= lastLayer; ++layer) count += shadowCount_[layer];
+  if (count == 0) return;
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -4.0f);
+  blob_.Use();
+  blob_.Set("uViewProjection", viewProjection);
+  stats.drawCalls += DrawInstances(MeshShape::Plane, MeshDetail::Full, shadowStart_[firstLayer],
+                                   static_cast<int>(count));
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void SceneRenderer::DrawBlended(Stats& stats) {
+  for (size_t i = 0; i < blended_.size();) {
+    size_t end = i + 1;
+    while (end < blended_.size() && blended_[end].group == blended_[i].group) ++end;
+    const int group = blended_[i].group;
+    ProgramFor(group);
+    stats.drawCalls += DrawInstances(ShapeOf(group), DetailOf(group), blendedStart_ + i,
+                                     static_cast<int>(end - i));
+    stats.instances += static_cast<int>(end - i);
+    i = end;
+  }
+}
+
+std::vector<float> SceneRenderer::ViewKey(const Camera& camera, float aspect, int height) const {
   const LightSettings light = CurrentLight();
   const glm::mat4 viewProjection = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
   std::vector<float> key(&viewProjection[0][0], &viewProjection[0][0] + 16);
@@ -335,62 +427,107 @@ std::vector<float> SceneRenderer::PictureKey(const Camera& camera, float aspect,
     add({v.x, v.y, v.z});
   }
   add({light.shadowStrength, light.groundHeight, instancing_ ? 1.0f : 0.0f});
-  add({settings_.cheapPowers ? 1.0f : 0.0f, settings_.nearToFar ? 1.0f : 0.0f});
-  for (size_t count : groupCount_) key.push_back(static_cast<float>(count));
-  key.push_back(static_cast<float>(shadowCount_));
+  add({settings_.cheapPowers ? 1.0f : 0.0f, settings_.nearToFar ? 1.0f : 0.0f,
+       settings_.smallLitPerVertex ? 1.0f : 0.0f});
+  return key;
+}
+
+std::vector<float> SceneRenderer::PictureKey(const Camera& camera, float aspect, int height) const {
+  std::vector<float> key = ViewKey(camera, aspect, height);
+  for (const auto& layer : groupCount_) {
+    for (size_t count : layer) key.push_back(static_cast<float>(count));
+  }
+  for (size_t count : shadowCount_) key.push_back(static_cast<float>(count));
   for (const Blended& b : blended_) key.push_back(static_cast<float>(b.group));
   return key;
 }
 
-bool SceneRenderer::Prepare(const Camera& camera, float aspect, int height) {
-  Collect(camera, height);
+void SceneRenderer::GatherStillPart(const Camera& camera, float aspect, int height) {
+  stillKey_ = ViewKey(camera, aspect, height);
+  for (size_t count : groupCount_[kStill]) stillKey_.push_back(static_cast<float>(count));
+  stillKey_.push_back(static_cast<float>(shadowCount_[kStill]));
+  const auto firstShadow = upload_.begin() + static_cast<std::ptrdiff_t>(shadowStart_[kStill]);
+  stillShapes_.assign(upload_.begin(),
+                      upload_.begin() + static_cast<std::ptrdiff_t>(groupStart_[kMoving][0]));
+  stillShapes_.insert(stillShapes_.end(), firstShadow,
+                      firstShadow + static_cast<std::ptrdiff_t>(shadowCount_[kStill]));
+}
+
+namespace {
+
+// Compared bit for bit: a picture is kept only when nothing in it can differ.
+template <typename T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+  // Empty lists may have no storage at all, and memcmp must not be handed a null pointer.
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
+}
+
+}  // namespace
+
+bool SceneRenderer::Prepare(const Camera& camera, float aspect, int height, bool splitStill) {
+  Collect(camera, height, splitStill);
+  if (splitStill) {
+    const std::vector<float> lastKey = std::move(stillKey_);
+    const std::vector<Instance> lastShapes = std::move(stillShapes_);
+    GatherStillPart(camera, aspect, height);
+    stillSteady_ = SameBytes(stillKey_, lastKey) && SameBytes(stillShapes_, lastShapes);
+  } else {
+    stillSteady_ = false;
+  }
   if (!settings_.keepStillScene) return false;
   std::vector<float> key = PictureKey(camera, aspect, height);
-  // Compared bit for bit: a picture is kept only when nothing in it can differ.
-  const auto sameBytes = [](const auto& a, const auto& b) {
-    // Empty lists may have no storage at all, and memcmp must not be handed a null pointer.
-    return a.size() == b.size() &&
-           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
-  };
-  const bool same = sameBytes(key, lastKey_) && sameBytes(upload_, lastUpload_);
+  const bool same = SameBytes(key, lastKey_) && SameBytes(upload_, lastUpload_);
   lastKey_ = std::move(key);
   lastUpload_ = upload_;
   return same;
 }
 
-SceneRenderer::Stats SceneRenderer::Draw(const Camera& camera, float aspect) {
+bool SceneRenderer::StillPartIsKept() const {
+  return !keptStillKey_.empty() && SameBytes(stillKey_, keptStillKey_) &&
+         SameBytes(stillShapes_, keptStillShapes_);
+}
+
+void SceneRenderer::KeepStillPart() {
+  keptStillKey_ = stillKey_;
+  keptStillShapes_ = stillShapes_;
+}
+
+void SceneRenderer::ForgetKeptStillPart() {
+  keptStillKey_.clear();
+  keptStillShapes_.clear();
+}
+
+SceneRenderer::Stats SceneRenderer::Draw(const Camera& camera, float aspect, Part part) {
   EnsureGl();
   Stats stats;
   ShaderProgram& lit = LitProgram();
-  if (!lit.IsValid() || !blob_.IsValid() || !sky_.IsValid()) return stats;
-  UploadInstances();
+  if (!lit.IsValid() || !meshPerVertex_.IsValid() || !blob_.IsValid() || !sky_.IsValid()) {
+    return stats;
+  }
+  if (!uploaded_) UploadInstances();
+  uploaded_ = true;
   const glm::mat4 viewProjection = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
+  const int firstLayer = part == Part::Moving ? kMoving : kStill;
+  const int lastLayer = part == Part::Still ? kStill : kMoving;
+  const bool withSky = part != Part::Moving;
 
   // With the opaque shapes near to far, the sky comes after them, behind everything: only the
   // pixels nothing covers are shaded for it.
   const bool skyLast = settings_.nearToFar;
-  if (!skyLast) DrawSky(camera, viewProjection, false);
-  ++stats.drawCalls;
+  if (withSky && !skyLast) DrawSky(camera, viewProjection, false);
+  if (withSky) ++stats.drawCalls;
 
-  // Opaque shapes; near to far, the planes under them last.
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // counter-clockwise meshes appear clockwise through a left-handed view
+  SetupLighting(meshPerVertex_, camera, viewProjection);
   SetupLighting(lit, camera, viewProjection);
-  const bool planesLast = settings_.nearToFar;
-  for (int group = 0; group < kGroupCount; ++group) {
-    if (!planesLast || ShapeOf(group) != MeshShape::Plane) DrawOpaqueGroup(group, stats);
-  }
-  if (planesLast) {
-    for (int group = 0; group < kGroupCount; ++group) {
-      if (ShapeOf(group) == MeshShape::Plane) DrawOpaqueGroup(group, stats);
-    }
-  }
-
-  if (skyLast) {
+  DrawOpaque(firstLayer, lastLayer, stats);
+  if (withSky && skyLast) {
     DrawSky(camera, viewProjection, true);
     glEnable(GL_CULL_FACE);  // the blended shapes show their fronts only, as before
   }
@@ -399,28 +536,8 @@ SceneRenderer::Stats SceneRenderer::Draw(const Camera& camera, float aspect) {
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  if (shadowCount_ > 0) {
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1.0f, -4.0f);
-    blob_.Use();
-    blob_.Set("uViewProjection", viewProjection);
-    stats.drawCalls += DrawInstances(MeshShape::Plane, MeshDetail::Full, shadowStart_,
-                                     static_cast<int>(shadowCount_));
-    glDisable(GL_POLYGON_OFFSET_FILL);
-  }
-  if (!blended_.empty()) {
-    SetupLighting(lit, camera, viewProjection);
-    for (size_t i = 0; i < blended_.size();) {
-      size_t end = i + 1;
-      while (end < blended_.size() && blended_[end].group == blended_[i].group) ++end;
-      const int group = blended_[i].group;
-      lit.Set("uLit", static_cast<float>(group % 2));
-      stats.drawCalls += DrawInstances(ShapeOf(group), DetailOf(group), blendedStart_ + i,
-                                       static_cast<int>(end - i));
-      stats.instances += static_cast<int>(end - i);
-      i = end;
-    }
-  }
+  DrawShadows(firstLayer, lastLayer, viewProjection, stats);
+  if (part != Part::Still) DrawBlended(stats);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);

@@ -28,14 +28,10 @@ void main() {
 }
 )";
 
-// The lit shading, with its powers as products, or through pow() when EXACT_POWERS is defined
-// (the renderer's plain settings).
-const char* const kMeshFragmentBody = R"(
-precision mediump float;
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec2 vLocal;
+// The lit shading, shared by the per-pixel and the per-vertex programs: sun, sky-and-ground
+// ambient, a soft rim and a touch of shine, with its powers as products or through pow() when
+// EXACT_POWERS is defined (the renderer's plain settings); then distance fog.
+const char* const kShadingBody = R"(
 uniform float uLit;
 uniform vec3 uLightDirection;  // the way the light travels
 uniform vec3 uLightColor;
@@ -44,39 +40,86 @@ uniform vec3 uAmbientGround;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, end
-out vec4 outColor;
-void main() {
-  vec3 color = vColor.rgb;
-  if (uLit > 0.5) {
-    vec3 n = normalize(vNormal);
-    vec3 toEye = normalize(uCameraPosition - vWorld);
-    float sun = max(dot(n, -uLightDirection), 0.0);
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec3 halfway = normalize(toEye - uLightDirection);
+vec3 Shade(vec3 color, vec3 normal, vec3 world) {
+  if (uLit < 0.5) return color;
+  vec3 n = normalize(normal);
+  vec3 toEye = normalize(uCameraPosition - world);
+  float sun = max(dot(n, -uLightDirection), 0.0);
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vec3 halfway = normalize(toEye - uLightDirection);
 #ifdef EXACT_POWERS
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
-    float shine = pow(max(dot(n, halfway), 0.0), 24.0) * 0.12;
+  float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
+  float shine = pow(max(dot(n, halfway), 0.0), 24.0) * 0.12;
 #else
-    float edge = 1.0 - max(dot(n, toEye), 0.0);
-    float rim = edge * edge * edge;
-    float s2 = max(dot(n, halfway), 0.0);
-    s2 *= s2;
-    float s8 = s2 * s2;
-    s8 *= s8;
-    float shine = s8 * s8 * s8 * 0.12;  // the 24th power
+  float edge = 1.0 - max(dot(n, toEye), 0.0);
+  float rim = edge * edge * edge;
+  float s2 = max(dot(n, halfway), 0.0);
+  s2 *= s2;
+  float s8 = s2 * s2;
+  s8 *= s8;
+  float shine = s8 * s8 * s8 * 0.12;  // the 24th power
 #endif
-    color = color * (ambient + uLightColor * sun) + uAmbientSky * rim * 0.18 + uLightColor * shine;
-  }
-  float fog = clamp((distance(vWorld, uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001),
+  return color * (ambient + uLightColor * sun) + uAmbientSky * rim * 0.18 + uLightColor * shine;
+}
+vec3 Fogged(vec3 color, vec3 world) {
+  float fog = clamp((distance(world, uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001),
                     0.0, 1.0);
-  outColor = vec4(mix(color, uFogColor, fog), vColor.a);
+  return mix(color, uFogColor, fog);
 }
 )";
-const std::string meshFragment = std::string("#version 300 es") + kMeshFragmentBody;
+
+const char* const kMeshFragmentMain = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vLocal;
+out vec4 outColor;
+void main() {
+  outColor = vec4(Fogged(Shade(vColor.rgb, vNormal, vWorld), vWorld), vColor.a);
+}
+)";
+
+// Shaded at the corners and blended across: for shapes a few pixels high, where a software
+// rasteriser would otherwise spend most of a frame on the same light over and over.
+const char* const kMeshVertexLitMain = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iColor;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  vec3 shaded = Shade(iColor.rgb, mat3(model) * aNormal, world.xyz);
+  vColor = vec4(Fogged(shaded, world.xyz), iColor.a);
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kMeshVertexLitFragmentSource = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 outColor;
+void main() {
+  outColor = vColor;
+}
+)";
+
+const std::string meshFragment =
+    std::string("#version 300 es\nprecision mediump float;\n") + kShadingBody + kMeshFragmentMain;
 const std::string meshFragmentPowers =
-    std::string("#version 300 es\n#define EXACT_POWERS") + kMeshFragmentBody;
+    std::string("#version 300 es\n#define EXACT_POWERS\nprecision mediump float;\n") +
+    kShadingBody + kMeshFragmentMain;
+const std::string meshVertexLit =
+    std::string("#version 300 es\n") + kShadingBody + kMeshVertexLitMain;
 const char* const kMeshFragment = meshFragment.c_str();
 const char* const kMeshFragmentPowers = meshFragmentPowers.c_str();
+const char* const kMeshVertexLit = meshVertexLit.c_str();
+const char* const kMeshVertexLitFragment = kMeshVertexLitFragmentSource;
 
 const char* const kBlobFragment = R"(#version 300 es
 precision mediump float;

@@ -1,7 +1,8 @@
 // ShaderSources: the GLSL ES 3.00 programs of the renderer.
 //
 //   mesh     lit or flat shapes, one instance per object (model matrix and colour per instance);
-//            sun, sky-and-ground ambient, a soft rim and distance fog
+//            sun, sky-and-ground ambient, a soft rim and distance fog, shaded per pixel, or
+//            per vertex for shapes small on the screen
 //   blob     the soft round shadows under objects
 //   sky      the background gradient
 //   ui       screen and world UI: sprites, rounded rectangles and distance-field text, one
@@ -13,6 +14,8 @@ namespace engine::shaders {
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 extern const char* const kMeshFragmentPowers;  // the same through pow()
+extern const char* const kMeshVertexLit;       // the same light, shaded at the corners
+extern const char* const kMeshVertexLitFragment;
 extern const char* const kBlobFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;

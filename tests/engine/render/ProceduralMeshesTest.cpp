@@ -53,19 +53,30 @@ TEST_P(ProceduralMeshesTest, IsLowPoly) {
   EXPECT_LE(mesh.indices.size() / 3, 1200u);  // thousands of units share each shape
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryShape, ProceduralMeshesTest,
-                         testing::Combine(testing::Values(MeshShape::Plane, MeshShape::Box,
-                                                          MeshShape::RoundedBox,
-                                                          MeshShape::Cylinder, MeshShape::Cone,
-                                                          MeshShape::Sphere, MeshShape::Capsule),
-                                          testing::Values(MeshDetail::Full, MeshDetail::Low)));
+INSTANTIATE_TEST_SUITE_P(
+    EveryShape, ProceduralMeshesTest,
+    testing::Combine(testing::Values(MeshShape::Plane, MeshShape::Box, MeshShape::RoundedBox,
+                                     MeshShape::Cylinder, MeshShape::Cone, MeshShape::Sphere,
+                                     MeshShape::Capsule, MeshShape::Disc),
+                     testing::Values(MeshDetail::Full, MeshDetail::Low, MeshDetail::Tiny)));
 
-TEST(ProceduralMeshes, RoundShapesAtLowDetailHaveAtMostHalfTheTriangles) {
+TEST(ProceduralMeshes, RoundShapesAtLowDetailHaveAtMostHalfTheTrianglesAndTinyFewerStill) {
   for (MeshShape shape : {MeshShape::RoundedBox, MeshShape::Cylinder, MeshShape::Cone,
-                          MeshShape::Sphere, MeshShape::Capsule}) {
+                          MeshShape::Sphere, MeshShape::Capsule, MeshShape::Disc}) {
     const size_t full = ProceduralMeshes::Build(shape, MeshDetail::Full).indices.size();
     const size_t low = ProceduralMeshes::Build(shape, MeshDetail::Low).indices.size();
+    const size_t tiny = ProceduralMeshes::Build(shape, MeshDetail::Tiny).indices.size();
     EXPECT_LE(low * 2, full) << static_cast<int>(shape);
+    EXPECT_LE(tiny, low) << static_cast<int>(shape);
+  }
+}
+
+TEST(ProceduralMeshes, TheDiscLiesFlatFacingUp) {
+  for (MeshDetail detail : {MeshDetail::Full, MeshDetail::Tiny}) {
+    for (const MeshVertex& v : ProceduralMeshes::Build(MeshShape::Disc, detail).vertices) {
+      EXPECT_EQ(v.position.y, 0.0f);
+      EXPECT_EQ(v.normal, glm::vec3(0, 1, 0));
+    }
   }
 }
 

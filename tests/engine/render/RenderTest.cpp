@@ -322,7 +322,7 @@ class RenderSettingsTest : public RenderTest {
   }
 };
 
-TEST_F(RenderSettingsTest, ARoundShapeSmallOnTheScreenTakesTheLowerDetail) {
+TEST_F(RenderSettingsTest, ARoundShapeSmallOnTheScreenTakesALowerDetail) {
   const Camera* camera = AddCamera();
   Frames(1);
   struct Case {
@@ -330,10 +330,9 @@ TEST_F(RenderSettingsTest, ARoundShapeSmallOnTheScreenTakesTheLowerDetail) {
     MeshDetail detail;
   };
   // At 960 pixels high and 60 degrees, one unit at a distance of one is about 831 pixels.
-  const Case cases[] = {{1.0f, 5.0f, MeshDetail::Full},
-                        {0.2f, 5.0f, MeshDetail::Low},
-                        {0.2f, 2.0f, MeshDetail::Full},
-                        {1.0f, 30.0f, MeshDetail::Low},
+  const Case cases[] = {{1.0f, 5.0f, MeshDetail::Full},  {0.2f, 5.0f, MeshDetail::Low},
+                        {0.2f, 2.0f, MeshDetail::Full},  {1.0f, 30.0f, MeshDetail::Low},
+                        {0.05f, 5.0f, MeshDetail::Tiny}, {1.0f, 60.0f, MeshDetail::Tiny},
                         {1.0f, -1.0f, MeshDetail::Full}};  // behind the camera
   for (const Case& c : cases) {
     glm::mat4 model = glm::scale(glm::mat4(1.0f), glm::vec3(c.size));
@@ -424,6 +423,39 @@ TEST_F(RenderSettingsTest, AStillSceneIsKeptUntilSomethingInItChanges) {
   Render();
   Render();
   EXPECT_FALSE(Renderer::Get().lastFrame().sceneKept);
+}
+
+TEST_F(RenderSettingsTest, TheStillPartIsKeptAndWhatMovesIsDrawnOverIt) {
+  if (!Renderer::Get().IsSoftwareRasteriser()) GTEST_SKIP() << "kept only without samples";
+  AddCamera();
+  MeshRenderer* stage = AddShape(MeshShape::Box, {0, 0, 1}, Rgb(0xFF0000), true);
+  MeshRenderer* mover = AddShape(MeshShape::Box, {0.6f, 0.3f, 3}, Rgb(0x0000FF), true);
+  int frame = 0;
+  // The mover shifts a little every frame, half hidden behind the stage's box.
+  const auto step = [&] {
+    mover->transform().SetPosition({0.6f + 0.002f * static_cast<float>(++frame % 2), 0.3f, 3});
+    return Render();
+  };
+  const auto whole = [&] {
+    RenderSettings settings;
+    settings.keepStillPart = false;
+    Renderer::Get().SetSettings(settings);
+    const Image image = Render();
+    Renderer::Get().SetSettings(RenderSettings{});
+    return image;
+  };
+  Frames(1);
+  for (int i = 0; i < SceneRenderer::kStillFrames + 2; ++i) step();
+  const Image kept = step();
+  EXPECT_TRUE(Renderer::Get().lastFrame().stillPartKept);
+  EXPECT_EQ(kept.pixels, whole().pixels);  // the mover stays behind the kept stage's depth
+
+  // The stage moves: that frame draws everything, and shows it where it went.
+  stage->transform().SetPosition({-0.8f, 0, 1});
+  const Image moved = step();
+  EXPECT_FALSE(Renderer::Get().lastFrame().stillPartKept);
+  EXPECT_EQ(moved.pixels, whole().pixels);
+  EXPECT_NE(moved.pixels, kept.pixels);
 }
 
 TEST_F(RenderSettingsTest, ASoftwareRasteriserDrawsWithoutSamples) {
