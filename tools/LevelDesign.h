@@ -21,7 +21,8 @@
 //     then corrected by what the play bot measured (MeasuredPressure);
 //   - bases: the player's base always has 1000 (a full bar); the enemy base has 500 on levels
 //     1-5 (the game's own rule), then 800 on level 6 and 35 more each level, 160 more again
-//     after level 40 (3940 on level 50): the wins grow from about 20 s to over a minute.
+//     after level 40 (3940 on level 50): the wins grow from about 20 s to over a minute;
+//     the landmark levels 12, 25 and 40 have a much bigger enemy base and gentler waves.
 // A unit that a gate clones is not cloned again by later gates (the clone templates have
 // canMultiply off), so a lane with gates x2 and x3 turns one unit into 1 + 2 + 3 = 6.
 // Level n is balanced for the upgrades that ExpectedUpgrades(n) estimates a player has bought
