@@ -87,7 +87,7 @@ MeshData ProceduralMeshes::Build(MeshShape shape, MeshDetail detail) {
     case MeshShape::Cone:
       return full ? Cone() : Cone(tiny ? 6 : 10);
     case MeshShape::Sphere:
-      return full ? Sphere() : tiny ? Sphere(6, 4) : Sphere(10, 6);
+      return full ? Sphere() : tiny ? Sphere(6, 3) : Sphere(10, 6);
     case MeshShape::Capsule:
       return full ? Capsule() : tiny ? Capsule(6, 1) : Capsule(10, 2);
     case MeshShape::Disc:
