@@ -21,7 +21,8 @@
 //     then corrected by what the play bot measured (MeasuredPressure);
 //   - bases: the player's base always has 1000 (a full bar); the enemy base has 500 on levels
 //     1-5 (the game's own rule), then 800 on level 6 and 35 more each level, 160 more again
-//     after level 40 (3940 on level 50): the wins grow from about 20 s to over a minute.
+//     after level 40 (3940 on level 50): the wins grow from about 20 s to over a minute;
+//     the landmark levels 12, 25 and 40 have a much bigger enemy base and gentler waves.
 // A unit that a gate clones is not cloned again by later gates (the clone templates have
 // canMultiply off), so a lane with gates x2 and x3 turns one unit into 1 + 2 + 3 = 6.
 // Level n is balanced for the upgrades that ExpectedUpgrades(n) estimates a player has bought
@@ -314,17 +315,34 @@ inline double StreamRate(const LevelPlan& plan, const Upgrades& upgrades) {
 // and 15: the first levels that a player without upgrades is likely to lose).
 inline double MeasuredPressure(int level) {
   static constexpr std::array<double, kLevelCount> kPressure = {
-      1.0,   1.0,   1.0,   1.0,   2.2,   1.0,   1.0,   1.0,   1.0,   1.0,    // 1-10
+      1.0,   1.0,   1.0,   1.0,   3.0,   1.0,   1.0,   1.0,   1.0,   1.0,    // 1-10
       1.03,  1.339, 1.03,  1.339, 1.056, 0.845, 1.082, 1.146, 0.973, 0.887,  // 11-20
-      1.082, 1.146, 0.927, 0.875, 1.442, 0.925, 0.983, 0.793, 0.76,  0.881,  // 21-30
-      0.847, 0.831, 1.03,  0.975, 0.929, 0.91,  1.082, 1.005, 1.146, 1.236,  // 31-40
+      1.082, 1.146, 0.927, 0.875, 1.2,   0.925, 0.983, 0.793, 0.76,  0.881,  // 21-30
+      0.847, 0.78,  1.03,  0.975, 0.929, 0.91,  1.082, 1.005, 1.146, 1.0,    // 31-40
       0.887, 1.236, 0.951, 0.927, 1.082, 1.133, 1.112, 1.083, 1.146, 0.76,   // 41-50
   };
   return level >= 1 && level <= kLevelCount ? kPressure[static_cast<size_t>(level - 1)] : 1.0;
 }
 
+// Levels 12, 25 and 40 are landmarks with a much bigger enemy base: a player who pushes one lane
+// alone needs clearly longer there than on the landmark before, while the waves of the lanes left
+// alone wear down the base meanwhile. Their waves are gentler (MeasuredPressure), so that a
+// player who answers every lane still wins them.
+inline int LandmarkBaseHealth(int level) {
+  switch (level) {
+    case 12:
+    case 25:
+      return 2200;
+    case 40:
+      return 3800;
+    default:
+      return 0;
+  }
+}
+
 inline int EnemyBaseHealth(int level) {
   if (level <= 5) return 500;
+  if (const int landmark = LandmarkBaseHealth(level); landmark > 0) return landmark;
   return 800 + 35 * (level - 6) + 160 * std::max(0, level - 40);
 }
 

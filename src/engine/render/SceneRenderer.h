@@ -49,7 +49,7 @@ class SceneRenderer {
   // Below these heights on the screen (pixels), a round shape is drawn with its lower and its
   // lowest detail.
   static constexpr float kLowDetailPixels = 48.0f;
-  static constexpr float kTinyDetailPixels = 20.0f;
+  static constexpr float kTinyDetailPixels = 28.0f;
   // Frames a shape must stand unchanged before it counts as still: a tower that shudders now
   // and then does not move in and out of the still part with every hit.
   static constexpr int kStillFrames = 30;

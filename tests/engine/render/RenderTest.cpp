@@ -331,7 +331,7 @@ TEST_F(RenderSettingsTest, ARoundShapeSmallOnTheScreenTakesALowerDetail) {
   };
   // At 960 pixels high and 60 degrees, one unit at a distance of one is about 831 pixels.
   const Case cases[] = {{1.0f, 5.0f, MeshDetail::Full},  {0.2f, 5.0f, MeshDetail::Low},
-                        {0.2f, 2.0f, MeshDetail::Full},  {1.0f, 30.0f, MeshDetail::Low},
+                        {0.2f, 2.0f, MeshDetail::Full},  {1.0f, 20.0f, MeshDetail::Low},
                         {0.05f, 5.0f, MeshDetail::Tiny}, {1.0f, 60.0f, MeshDetail::Tiny},
                         {1.0f, -1.0f, MeshDetail::Full}};  // behind the camera
   for (const Case& c : cases) {

@@ -4,18 +4,22 @@
 //   - player: levels 1-10 won at the first attempt; over 11-50, 10-30% of first attempts lost
 //     and every level won within three; a win takes about 20 s on level 1 and 60-90 s at the
 //     end;
-//   - frugal (never buys an upgrade): loses a first attempt by level 15 (four seeds of five)
-//     and at least half of them after 20;
-//   - idle (never presses a lane, with the player's upgrades): loses every level within 120 s.
+//   - frugal (never buys an upgrade): loses a first attempt by level 15 and most of them
+//     after 20;
+//   - idle (never presses a lane, with the player's upgrades): loses every level within 120 s;
+//   - one lane held from start to end (the player's upgrades, each lane in turn): on levels 1,
+//     5, 12, 25 and 40 the best lane's battle is clearly harder than on the level before.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -37,6 +41,8 @@ constexpr int kSeeds[] = {1, 2, 3, 4, 5};
 constexpr int kMaxAttempts = 3;
 constexpr double kLoseWithin = 120.0;                 // game seconds with no lane pressed
 constexpr std::chrono::seconds kProcessTimeout{900};  // a hung game ends the test, not CI
+constexpr int kLandmarks[] = {1, 5, 12, 25, 40};      // the levels a new player compares
+constexpr double kClearlyHarder = 3.0;                // felt seconds from landmark to landmark
 
 struct GameRun {
   int status = -1;
@@ -122,6 +128,23 @@ struct IdleOutcome {
   std::string problem;
 };
 
+// A battle fought by holding one lane button from start to end.
+struct OneLaneOutcome {
+  int level = 0;
+  int lane = 0;
+  bool over = false;
+  bool won = false;
+  double gameTime = 0.0;
+  int baseHealth = 0;
+
+  // How hard the battle felt: its seconds, and five more for every hundred health the base
+  // lost; a lost battle is harder than any won one.
+  double Felt() const {
+    if (!over || !won) return std::numeric_limits<double>::infinity();
+    return gameTime + 5.0 * (1000 - baseHealth) / 100.0;
+  }
+};
+
 class LevelValidationTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -139,6 +162,12 @@ class LevelValidationTest : public ::testing::Test {
     idle_.resize(kLevels);
     for (int level = 1; level <= kLevels; ++level) {
       jobs.push_back([level] { idle_[level - 1] = PlayIdle(level); });
+    }
+    for (const int level : kLandmarks) {
+      for (int lane = 0; lane < 3; ++lane) {
+        OneLaneOutcome& outcome = oneLane_[level][lane];
+        jobs.push_back([&outcome, level, lane] { outcome = HoldOneLane(level, lane); });
+      }
     }
     RunInParallel(jobs);
   }
@@ -171,9 +200,9 @@ class LevelValidationTest : public ::testing::Test {
     return it == attempts.end() ? Json{1, 1, 1, 1} : it->second.front()["upgrades"];
   }
 
-  // A save at `level` with the player's upgrades, then the idle bot's one attempt.
-  static IdleOutcome PlayIdle(int level) {
-    const fs::path dir = dir_ / ("idle" + std::to_string(level));
+  // Writes a save into `save` that stands at `level` with the player's upgrades; an empty
+  // answer, or what went wrong.
+  static std::string PrepareSave(int level, const fs::path& dir, const std::string& save) {
     fs::create_directories(dir);
     const Json upgrades = PlayerUpgrades(level);
     std::ostringstream setup;
@@ -185,15 +214,19 @@ class LevelValidationTest : public ::testing::Test {
           << "\nset gm.UpgradeRight " << upgrades[2] << "\nset gm.UpgradeHero " << upgrades[3]
           << "\nquit\n";
     std::ofstream(dir / "setup.txt") << setup.str();
+    const GameRun first =
+        Game({"--script", (dir / "setup.txt").string(), "--save-dir", save}, dir / "setup.log");
+    return first.status == 0 ? "" : "the setup failed: " + first.out + Tail(dir / "setup.log");
+  }
+
+  // A save at `level` with the player's upgrades, then the idle bot's one attempt.
+  static IdleOutcome PlayIdle(int level) {
+    const fs::path dir = dir_ / ("idle" + std::to_string(level));
     const std::string save = (dir / "save").string();
     IdleOutcome outcome;
     outcome.level = level;
-    const GameRun first =
-        Game({"--script", (dir / "setup.txt").string(), "--save-dir", save}, dir / "setup.log");
-    if (first.status != 0) {
-      outcome.problem = "the setup failed: " + first.out + Tail(dir / "setup.log");
-      return outcome;
-    }
+    outcome.problem = PrepareSave(level, dir, save);
+    if (!outcome.problem.empty()) return outcome;
     const fs::path report = dir / "report.json";
     const GameRun run =
         Game({"--bot", "idle", "--levels", "1", "--report", report.string(), "--save-dir", save},
@@ -210,11 +243,58 @@ class LevelValidationTest : public ::testing::Test {
     return outcome;
   }
 
+  // On a save at `level` with the player's upgrades: the battle, through the menus' buttons,
+  // with the finger on one lane button from the count-down to the end.
+  static OneLaneOutcome HoldOneLane(int level, int lane) {
+    const fs::path dir = dir_ / ("onelane" + std::to_string(level) + "_" + std::to_string(lane));
+    const std::string save = (dir / "save").string();
+    OneLaneOutcome outcome;
+    outcome.level = level;
+    outcome.lane = lane;
+    if (!PrepareSave(level, dir, save).empty()) return outcome;
+    std::ostringstream script;
+    script << "wait 7\ntap MainMenu.play\nwait 2\ntap PrepScreen.battle\n";
+    for (int i = 0; i < 60; ++i) script << "frames 6\nstate\n";  // the count-down
+    // The holds after the battle's end fail (no lane buttons): the states tell the end.
+    for (int i = 0; i < 300; ++i) script << "hold lane" << lane << " 1\nstate\n";
+    script << "quit\n";
+    std::ofstream(dir / "hold.txt") << script.str();
+    const GameRun run =
+        Game({"--script", (dir / "hold.txt").string(), "--save-dir", save}, dir / "hold.log");
+    std::istringstream lines(run.out);
+    double start = -1.0;
+    for (std::string line; std::getline(lines, line);) {
+      const Json state = Json::parse(line, nullptr, false);
+      if (!state.is_object() || !state.contains("currState") || !state["gm"].is_object()) continue;
+      const bool playing = state["gm"].value("IsGameplay", false);
+      const double time = state.value("time", 0.0);
+      if (start < 0.0) {
+        if (playing) start = time;
+        continue;
+      }
+      if (playing || time <= start) continue;
+      outcome.over = true;
+      outcome.won = state["gm"].value("IsWin", false);
+      outcome.gameTime = time - start;
+      outcome.baseHealth = state["battle"].value("ourBase", 0);
+      break;
+    }
+    return outcome;
+  }
+
+  // The lane a person who found it would hold: the one that felt easiest.
+  static const OneLaneOutcome& BestLane(int level) {
+    const auto& lanes = oneLane_[level];
+    return *std::min_element(lanes.begin(), lanes.end(),
+                             [](const auto& a, const auto& b) { return a.Felt() < b.Felt(); });
+  }
+
   static void ExpectThePlayerWinsTheFirstTenLevelsAtTheFirstAttempt();
   static void ExpectThePlayerLosesSomeLaterFirstAttemptsAndWinsEachWithinThree();
   static void ExpectWinsTakeLongerFromAboutTwentySecondsToOverAMinute();
   static void ExpectUpgradesMatterToAFrugalPlayer();
   static void ExpectEveryLevelIsLostWithinTwoMinutesWhenNoLaneIsPressed();
+  static void ExpectHoldingOneLaneIsHarderFromLandmarkToLandmark();
 
   // The measured curve, one line per profile and seed, for the log.
   static void PrintFigures() {
@@ -230,6 +310,12 @@ class LevelValidationTest : public ::testing::Test {
             c.MeanWinTime(kLevels - 4, kLevels));
       }
     }
+    for (const int level : kLandmarks) {
+      for (const OneLaneOutcome& o : oneLane_[level]) {
+        std::printf("one lane held, level %d lane %d: %s in %.1f s, base %d\n", level, o.lane,
+                    o.over ? (o.won ? "won" : "lost") : "no end", o.gameTime, o.baseHealth);
+      }
+    }
   }
 
   static const Campaign& Of(const std::string& profile, int seed) {
@@ -240,12 +326,14 @@ class LevelValidationTest : public ::testing::Test {
   static fs::path dir_;
   static std::map<std::string, std::map<int, Campaign>> campaigns_;
   static std::vector<IdleOutcome> idle_;
+  static std::map<int, std::array<OneLaneOutcome, 3>> oneLane_;  // level -> lanes
 };
 
 std::unique_ptr<testing_support::ScratchFolder> LevelValidationTest::scratch_;
 fs::path LevelValidationTest::dir_;
 std::map<std::string, std::map<int, Campaign>> LevelValidationTest::campaigns_;
 std::vector<IdleOutcome> LevelValidationTest::idle_;
+std::map<int, std::array<OneLaneOutcome, 3>> LevelValidationTest::oneLane_;
 
 void LevelValidationTest::ExpectThePlayerWinsTheFirstTenLevelsAtTheFirstAttempt() {
   for (const int seed : kSeeds) {
@@ -286,17 +374,33 @@ void LevelValidationTest::ExpectWinsTakeLongerFromAboutTwentySecondsToOverAMinut
   }
 }
 
-// A player who buys nothing meets a first loss by level 15 (on four of the five seeds today:
-// seed 4 gets through 14 and 15) and loses at least half of the first attempts after 20.
+// A player who buys nothing meets a first loss by level 15 and loses most of the first
+// attempts after 20.
 void LevelValidationTest::ExpectUpgradesMatterToAFrugalPlayer() {
-  int lostByFifteen = 0;
   for (const int seed : kSeeds) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const Campaign& c = Of("frugal", seed);
-    lostByFifteen += c.FirstLossShare(1, 15) > 0.0 ? 1 : 0;
-    EXPECT_GE(c.FirstLossShare(21, kLevels), 0.5) << "half the first attempts after 20 are lost";
+    EXPECT_GT(c.FirstLossShare(1, 15), 0.0) << "no first attempt lost by level 15";
+    EXPECT_GT(c.FirstLossShare(21, kLevels), 0.5) << "most first attempts after 20 are lost";
   }
-  EXPECT_GE(lostByFifteen, 4) << "seeds with a first attempt lost by level 15";
+}
+
+// A player who finds the strongest lane and holds it alone still meets a harder battle on each
+// landmark level than on the one before: it takes clearly longer, or costs the base more.
+void LevelValidationTest::ExpectHoldingOneLaneIsHarderFromLandmarkToLandmark() {
+  for (const int level : kLandmarks) {
+    for (const OneLaneOutcome& o : oneLane_[level]) {
+      EXPECT_TRUE(o.over) << "level " << level << " lane " << o.lane << ": the battle never ended";
+    }
+  }
+  for (size_t i = 1; i < std::size(kLandmarks); ++i) {
+    const OneLaneOutcome& before = BestLane(kLandmarks[i - 1]);
+    const OneLaneOutcome& now = BestLane(kLandmarks[i]);
+    EXPECT_GE(now.Felt(), before.Felt() + kClearlyHarder)
+        << "level " << now.level << " (lane " << now.lane << ": " << now.gameTime << " s, base "
+        << now.baseHealth << ") is not clearly harder than level " << before.level << " (lane "
+        << before.lane << ": " << before.gameTime << " s, base " << before.baseHealth << ")";
+  }
 }
 
 void LevelValidationTest::ExpectEveryLevelIsLostWithinTwoMinutesWhenNoLaneIsPressed() {
@@ -325,6 +429,7 @@ TEST_F(LevelValidationTest, TheCurveKeepsItsBounds) {
   ExpectWinsTakeLongerFromAboutTwentySecondsToOverAMinute();
   ExpectUpgradesMatterToAFrugalPlayer();
   ExpectEveryLevelIsLostWithinTwoMinutesWhenNoLaneIsPressed();
+  ExpectHoldingOneLaneIsHarderFromLandmarkToLandmark();
 }
 
 }  // namespace
