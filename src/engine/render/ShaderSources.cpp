@@ -4,7 +4,9 @@
 
 namespace engine::shaders {
 
-const char* const kMeshVertex = R"(#version 300 es
+// What both mesh vertex programs take: the shape's vertex and, per instance, the model matrix
+// and the colour.
+const char* const kMeshVertexInputs = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iModel0;
@@ -13,6 +15,9 @@ layout(location = 4) in vec4 iModel2;
 layout(location = 5) in vec4 iModel3;
 layout(location = 6) in vec4 iColor;
 uniform mat4 uViewProjection;
+)";
+
+const char* const kMeshVertexMain = R"(
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
@@ -27,6 +32,8 @@ void main() {
   gl_Position = uViewProjection * world;
 }
 )";
+const std::string meshVertex = std::string("#version 300 es") + kMeshVertexInputs + kMeshVertexMain;
+const char* const kMeshVertex = meshVertex.c_str();
 
 // The lit shading, shared by the per-pixel and the per-vertex programs: sun, sky-and-ground
 // ambient, a soft rim and a touch of shine, with its powers as products or through pow() when
@@ -68,12 +75,16 @@ vec3 Fogged(vec3 color, vec3 world) {
 }
 )";
 
-const char* const kMeshFragmentMain = R"(
+// What the per-pixel programs receive from the mesh vertex program.
+const char* const kMeshVaryings = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec2 vLocal;
 out vec4 outColor;
+)";
+
+const char* const kMeshFragmentMain = R"(
 void main() {
   outColor = vec4(Fogged(Shade(vColor.rgb, vNormal, vWorld), vWorld), vColor.a);
 }
@@ -82,14 +93,6 @@ void main() {
 // Shaded at the corners and blended across: for shapes a few pixels high, where a software
 // rasteriser would otherwise spend most of a frame on the same light over and over.
 const char* const kMeshVertexLitMain = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 iModel0;
-layout(location = 3) in vec4 iModel1;
-layout(location = 4) in vec4 iModel2;
-layout(location = 5) in vec4 iModel3;
-layout(location = 6) in vec4 iColor;
-uniform mat4 uViewProjection;
 out vec4 vColor;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -109,31 +112,28 @@ void main() {
 }
 )";
 
-const std::string meshFragment =
-    std::string("#version 300 es\nprecision mediump float;\n") + kShadingBody + kMeshFragmentMain;
+const std::string meshFragment = std::string("#version 300 es\nprecision mediump float;\n") +
+                                 kShadingBody + kMeshVaryings + kMeshFragmentMain;
 const std::string meshFragmentPowers =
     std::string("#version 300 es\n#define EXACT_POWERS\nprecision mediump float;\n") +
-    kShadingBody + kMeshFragmentMain;
+    kShadingBody + kMeshVaryings + kMeshFragmentMain;
 const std::string meshVertexLit =
-    std::string("#version 300 es\n") + kShadingBody + kMeshVertexLitMain;
+    std::string("#version 300 es") + kMeshVertexInputs + kShadingBody + kMeshVertexLitMain;
 const char* const kMeshFragment = meshFragment.c_str();
 const char* const kMeshFragmentPowers = meshFragmentPowers.c_str();
 const char* const kMeshVertexLit = meshVertexLit.c_str();
 const char* const kMeshVertexLitFragment = kMeshVertexLitFragmentSource;
 
-const char* const kBlobFragment = R"(#version 300 es
-precision mediump float;
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec2 vLocal;
-out vec4 outColor;
+const char* const kBlobFragmentMain = R"(
 void main() {
   float r = length(vLocal);
   float a = (1.0 - smoothstep(0.25, 1.0, r)) * vColor.a;
   outColor = vec4(vColor.rgb, a);
 }
 )";
+const std::string blobFragment =
+    std::string("#version 300 es\nprecision mediump float;") + kMeshVaryings + kBlobFragmentMain;
+const char* const kBlobFragment = blobFragment.c_str();
 
 // The points of the near and far planes under each corner are linear across the screen: the
 // vertices unproject them, each pixel only divides.
