@@ -8,6 +8,10 @@
 #include <map>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
@@ -214,6 +218,15 @@ bool OpenWindow(PlatformState& s) {
   return true;
 }
 
+// Large blocks go back to the system as soon as they are freed. Left to itself, the C library
+// raises this limit after the first large frees (the GL driver's per-frame buffers, on a
+// software rasteriser) and then keeps about ten megabytes of freed memory for the whole run.
+void ReturnLargeBlocksPromptly() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 void DestroyContext(PlatformState& s) {
   if (s.context != nullptr) {
     SDL_GL_DeleteContext(s.context);
@@ -230,6 +243,7 @@ void DestroyContext(PlatformState& s) {
 bool Platform::Init(const PlatformOptions& options) {
   PlatformState& s = State();
   if (s.initialized) Shutdown();
+  ReturnLargeBlocksPromptly();
   s.options = options;
   Engine::Get().headless = options.headless;
   Screen::SetWindowSize(options.width, options.height);
