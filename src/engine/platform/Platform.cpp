@@ -11,6 +11,13 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#if defined(__SANITIZE_ADDRESS__)
+#define LANEFALL_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LANEFALL_SANITIZED 1
+#endif
+#endif
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Engine.h"
@@ -221,8 +228,10 @@ bool OpenWindow(PlatformState& s) {
 // Large blocks go back to the system as soon as they are freed. Left to itself, the C library
 // raises this limit after the first large frees (the GL driver's per-frame buffers, on a
 // software rasteriser) and then keeps about ten megabytes of freed memory for the whole run.
+// Under the sanitizers their own allocator stands in for the C library's, and its leak check
+// fails at exit once the C library's allocator has been set up this way.
 void ReturnLargeBlocksPromptly() {
-#ifdef __GLIBC__
+#if defined(__GLIBC__) && !defined(LANEFALL_SANITIZED)
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
 }
