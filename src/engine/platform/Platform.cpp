@@ -228,8 +228,8 @@ bool OpenWindow(PlatformState& s) {
 // Large blocks go back to the system as soon as they are freed. Left to itself, the C library
 // raises this limit after the first large frees (the GL driver's per-frame buffers, on a
 // software rasteriser) and then keeps about ten megabytes of freed memory for the whole run.
-// Under the sanitizers their own allocator stands in for the C library's, and its leak check
-// fails at exit once the C library's allocator has been set up this way.
+// Under the sanitizers their own allocator stands in for the C library's, so the setting would
+// mean nothing there.
 void ReturnLargeBlocksPromptly() {
 #if defined(__GLIBC__) && !defined(LANEFALL_SANITIZED)
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
