@@ -94,6 +94,15 @@ std::vector<ParticleSystem*>& Registry() {
   return systems;
 }
 
+// The particles alive in all systems as the frame's advance began (none after a reset).
+size_t& LiveParticles() {
+  static size_t live = [] {
+    Engine::Get().AddResetListener([] { live = 0; });
+    return size_t{0};
+  }();
+  return live;
+}
+
 void EnsureHook() {
   static const bool added = [] {
     Engine::Get().Attach(FrameSystem::Particles, [] { ParticleSystem::AdvanceAll(); });
@@ -171,6 +180,8 @@ void ParticleSystem::AdvanceAll() {
   const glm::mat3 facing = CameraFacing();
   // By index: a system that falls asleep leaves its place to the last one, not yet advanced.
   std::vector<ParticleSystem*>& systems = Registry();
+  LiveParticles() = 0;
+  for (const ParticleSystem* system : systems) LiveParticles() += system->particles_.size();
   for (size_t i = 0; i < systems.size();) {
     ParticleSystem* system = systems[i];
     system->Advance(dt, facing);
@@ -256,6 +267,13 @@ void ParticleSystem::EmitDue(float from, float to) {
   }
 }
 
+int ParticleSystem::Thinned(int count) {
+  const size_t live = LiveParticles();
+  if (count <= 1 || live <= static_cast<size_t>(kCrowdedParticles)) return count;
+  const double share = kCrowdedParticles / static_cast<double>(live);
+  return std::max(1, static_cast<int>(std::lround(count * share)));
+}
+
 void ParticleSystem::EmitBurstsInCycle(float from, float to) {
   for (const ParticleBurst& burst : bursts) {
     for (int cycle = 0; cycle < std::max(1, burst.cycles); ++cycle) {
@@ -267,6 +285,7 @@ void ParticleSystem::EmitBurstsInCycle(float from, float to) {
             static_cast<int>(NextFloat() * static_cast<float>(burst.countMax - burst.count + 1));
         count = std::min(count, burst.countMax);
       }
+      count = Thinned(count);
       for (int i = 0; i < count; ++i) Spawn();
     }
   }

@@ -77,6 +77,10 @@ struct Particle {
 
 class ParticleSystem : public Component {
  public:
+  // Beyond this many live particles in all, bursts emit fewer in proportion (at least one):
+  // a battle with hundreds of hits at once keeps a spark at each and stays within its frame.
+  static constexpr int kCrowdedParticles = 1200;
+
   // Timing.
   float duration = 1.0f;  // seconds of emission per cycle
   bool loop = false;
@@ -150,6 +154,8 @@ class ParticleSystem : public Component {
   void Begin();
   void EmitDue(float from, float to);  // bursts and rate over (from, to] of the emission time
   void EmitBurstsInCycle(float from, float to);
+  // A burst's count, thinned in proportion while more than kCrowdedParticles are alive.
+  static int Thinned(int count);
   void Spawn();
   // How this frame's copies are turned and scaled.
   struct CopyFrame {

@@ -39,14 +39,14 @@ glm::vec3 Ring(float angle, float radius, float y) {
   return {std::cos(angle) * radius, y, std::sin(angle) * radius};
 }
 
-// A flat disc facing up (+1) or down (-1) at height y.
+// A flat disc facing up (+1) or down (-1) at height y: a fan from one point of its rim, two
+// triangles fewer than a fan from the centre for the same outline.
 void Cap(MeshBuilder& b, int segments, float radius, float y, float facing) {
   const glm::vec3 n(0, facing, 0);
-  const uint16_t center = b.Vertex({0, y, 0}, n);
   std::vector<uint16_t> rim;
-  for (int i = 0; i <= segments; ++i)
+  for (int i = 0; i < segments; ++i)
     rim.push_back(b.Vertex(Ring(2 * kPi * i / segments, radius, y), n));
-  for (int i = 0; i < segments; ++i) b.Triangle(center, rim[i], rim[i + 1]);
+  for (int i = 1; i + 1 < segments; ++i) b.Triangle(rim[0], rim[i], rim[i + 1]);
 }
 
 // Rings of (radius, y, normal) joined into a surface of revolution around y.
@@ -87,7 +87,7 @@ MeshData ProceduralMeshes::Build(MeshShape shape, MeshDetail detail) {
     case MeshShape::Cone:
       return full ? Cone() : Cone(tiny ? 6 : 10);
     case MeshShape::Sphere:
-      return full ? Sphere() : tiny ? Sphere(6, 3) : Sphere(10, 6);
+      return full ? Sphere() : tiny ? FacingSphere(8) : Sphere(10, 6);
     case MeshShape::Capsule:
       return full ? Capsule() : tiny ? Capsule(6, 1) : Capsule(10, 2);
     case MeshShape::Disc:
@@ -184,6 +184,19 @@ MeshData ProceduralMeshes::Sphere(int segments, int rings) {
     profile.push_back({0.5f * std::cos(phi), 0.5f * std::sin(phi), {std::cos(phi), std::sin(phi)}});
   }
   Revolve(b, segments, profile);
+  return b.Take();
+}
+
+MeshData ProceduralMeshes::FacingSphere(int segments) {
+  MeshBuilder b;
+  const uint16_t centre = b.Vertex({0, 0, 0}, {0, 0, 1});
+  std::vector<uint16_t> rim;
+  for (int i = 0; i < segments; ++i) {
+    const float a = 2 * kPi * i / segments;
+    rim.push_back(
+        b.Vertex({0.5f * std::cos(a), 0.5f * std::sin(a), 0}, {std::cos(a), std::sin(a), 0}));
+  }
+  for (int i = 0; i < segments; ++i) b.Triangle(centre, rim[i], rim[(i + 1) % segments]);
   return b.Take();
 }
 

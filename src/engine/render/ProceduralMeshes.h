@@ -10,9 +10,13 @@
 //   capsule     diameter 0.5, height 1 (half spheres on a cylinder), along y
 // Triangles wind counter-clockwise around their outward normal.
 //
-// The round shapes come in two levels of detail: full, and a lower one with about a fifth of
-// the triangles for shapes that cover few pixels (a small object seen from afar). The
-// flat shapes (plane, box) have one.
+// The round shapes come in three levels of detail: full, a lower one with about a fifth of the
+// triangles for shapes that cover few pixels (a small object seen from afar), and a lowest for
+// a few pixels. The flat shapes (plane, box) have one. The tiniest sphere is a facing sphere: a
+// flat disc in the XY plane, facing +z, with the normals of a sphere's half seen from the front
+// (out of the disc at its centre, outward along its rim), which the scene pass turns toward the
+// camera: lit at its corners it shades like the ball it stands for, with a third of the
+// triangles.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +54,7 @@ class ProceduralMeshes {
   static MeshData Sphere(int segments = 24, int rings = 16);
   static MeshData Capsule(int segments = 20, int capRings = 6);
   static MeshData Disc(int segments = 24);  // flat, facing up, at ground level
+  static MeshData FacingSphere(int segments = 8);
 };
 
 }  // namespace engine

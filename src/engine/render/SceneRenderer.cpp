@@ -31,22 +31,40 @@ bool HasLowDetail(MeshShape shape) {
 
 // What turns a world size into pixels on the screen.
 struct ScreenScale {
-  glm::vec3 eye, forward;
+  glm::vec3 eye, forward, up;
   float nearClip, focal;  // focal: pixels per world unit at a distance of one
 };
 
 ScreenScale ScaleOf(const Camera& camera, int height) {
-  return {camera.transform().position(), camera.transform().Forward(), camera.nearClip,
+  return {camera.transform().position(), camera.transform().Forward(), camera.transform().Up(),
+          camera.nearClip,
           static_cast<float>(height) * 0.5f / std::tan(glm::radians(camera.fieldOfView) * 0.5f)};
 }
 
+// A tiny sphere's disc, turned to face the camera at the sphere's size, and brought forward to
+// the sphere's front so that what stands just behind the ball does not cut into it.
+glm::mat4 FacingTheCamera(const glm::mat4& model, const ScreenScale& scale) {
+  const glm::vec3 back = -scale.forward;
+  const glm::vec3 right = glm::normalize(glm::cross(scale.up, back));
+  const glm::vec3 up = glm::cross(back, right);
+  const float width = glm::length(glm::vec3(model[0]));
+  const float height = glm::length(glm::vec3(model[1]));
+  const float depth = glm::length(glm::vec3(model[2]));
+  const glm::vec3 front = glm::vec3(model[3]) + back * (0.5f * depth);
+  return {glm::vec4(right * width, 0), glm::vec4(up * height, 0), glm::vec4(back * depth, 0),
+          glm::vec4(front, 1)};
+}
+
 // The shape's largest extent in the world, as pixels at its distance (endless at or behind
-// the camera's near plane, where nothing is small).
-float PixelsOnScreen(const glm::mat4& model, const ScreenScale& scale) {
+// the camera's near plane, where nothing is small). A capsule is half as wide as the cube
+// it fits in.
+float PixelsOnScreen(MeshShape shape, const glm::mat4& model, const ScreenScale& scale) {
   const float depth = glm::dot(glm::vec3(model[3]) - scale.eye, scale.forward);
   if (depth <= scale.nearClip) return std::numeric_limits<float>::infinity();
-  const float extent = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                 glm::length(glm::vec3(model[2]))});
+  const float across = shape == MeshShape::Capsule ? 0.5f : 1.0f;
+  const float extent =
+      std::max({across * glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                across * glm::length(glm::vec3(model[2]))});
   return extent * scale.focal / depth;
 }
 
@@ -152,8 +170,9 @@ int SceneRenderer::GroupOf(MeshShape shape, MeshDetail detail, bool lit) {
          (lit ? 1 : 0);
 }
 
-MeshDetail SceneRenderer::DetailFor(const glm::mat4& model, const Camera& camera, int height) {
-  return DetailOfSize(PixelsOnScreen(model, ScaleOf(camera, height)));
+MeshDetail SceneRenderer::DetailFor(MeshShape shape, const glm::mat4& model, const Camera& camera,
+                                    int height) {
+  return DetailOfSize(PixelsOnScreen(shape, model, ScaleOf(camera, height)));
 }
 
 // Writes the frame's instances into upload_: the opaque groups back to back, the still layer's
@@ -186,7 +205,7 @@ void SceneRenderer::Collect(const Camera& camera, int height, bool splitStill) {
       continue;
     }
     models_[i] = r->ShapeToWorld();
-    const float pixels = PixelsOnScreen(models_[i], scale);
+    const float pixels = PixelsOnScreen(r->mesh, models_[i], scale);
     details_[i] = detailOf(r->mesh, pixels);
     // Only large shapes join the still part: the small ones cost little to draw again, and
     // a crowd's members that stop for a moment would change the still part all the time.
@@ -199,7 +218,7 @@ void SceneRenderer::Collect(const Camera& camera, int height, bool splitStill) {
   }
   for (const ShapeBatch* b : batches) {
     for (const ShapeBatch::Instance& in : b->instances) {
-      const MeshDetail detail = detailOf(b->mesh, PixelsOnScreen(in.model, scale));
+      const MeshDetail detail = detailOf(b->mesh, PixelsOnScreen(b->mesh, in.model, scale));
       batchDetails_.push_back(detail);
       if (in.color.a >= 1.0f) ++counts[kMoving][GroupOf(b->mesh, detail, b->lit)];
     }
@@ -221,6 +240,11 @@ void SceneRenderer::Collect(const Camera& camera, int height, bool splitStill) {
   blended_.clear();
   uploaded_ = false;
 
+  // The matrix a shape is drawn with: its own, or the facing one of a tiny sphere.
+  const auto drawnModel = [&scale](MeshShape mesh, MeshDetail detail, const glm::mat4& model) {
+    const bool facing = mesh == MeshShape::Sphere && detail == MeshDetail::Tiny;
+    return facing ? FacingTheCamera(model, scale) : model;
+  };
   auto cursor = groupStart_;
   auto place = [&](int layer, int group, const Instance& instance) {
     const float depth = glm::dot(glm::vec3(instance.model[3]) - scale.eye, scale.forward);
@@ -240,7 +264,7 @@ void SceneRenderer::Collect(const Camera& camera, int height, bool splitStill) {
     if (alpha <= 0.0f) continue;
     const glm::mat4& model = models_[i];
     place(layers_[i], GroupOf(r->mesh, details_[i], r->lit),
-          {model, glm::vec4(glm::vec3(r->color), alpha)});
+          {drawnModel(r->mesh, details_[i], model), glm::vec4(glm::vec3(r->color), alpha)});
     if (r->shadow && shadows) {
       const float footprint =
           std::max(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[2]))) * 1.35f;
@@ -254,7 +278,10 @@ void SceneRenderer::Collect(const Camera& camera, int height, bool splitStill) {
   for (const ShapeBatch* b : batches) {
     for (const ShapeBatch::Instance& in : b->instances) {
       const MeshDetail detail = batchDetails_[copy++];
-      if (in.color.a > 0.0f) place(kMoving, GroupOf(b->mesh, detail, b->lit), {in.model, in.color});
+      if (in.color.a > 0.0f) {
+        place(kMoving, GroupOf(b->mesh, detail, b->lit),
+              {drawnModel(b->mesh, detail, in.model), in.color});
+      }
     }
   }
   PlaceOpaque();

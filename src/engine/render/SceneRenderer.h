@@ -75,7 +75,8 @@ class SceneRenderer {
   void ForgetKeptStillPart();
   // The detail a shape of this world-space matrix takes, seen by `camera` on a screen
   // `height` pixels high.
-  static MeshDetail DetailFor(const glm::mat4& model, const Camera& camera, int height);
+  static MeshDetail DetailFor(MeshShape shape, const glm::mat4& model, const Camera& camera,
+                              int height);
   void Forget();  // the GL context is gone
 
  private:

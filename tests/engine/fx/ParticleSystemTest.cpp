@@ -166,6 +166,33 @@ TEST_F(ParticleSystemTest, NoMoreThanTheLimitLive) {
   EXPECT_EQ(s->particleCount(), 10);
 }
 
+TEST_F(ParticleSystemTest, ACrowdOfParticlesThinsNewBurstsButKeepsOneOfEach) {
+  const int crowd = ParticleSystem::kCrowdedParticles * 2;
+  ParticleSystem* many = Make();
+  many->maxParticles = crowd;
+  many->startLifetime = {10.0f, 10.0f};
+  many->bursts = {{0.0f, crowd}};
+  many->Play();
+  Frames(1);
+  ASSERT_EQ(many->particleCount(), crowd);  // a burst into a quiet scene is whole
+  ParticleSystem* sparks = Make();
+  sparks->bursts = {{0.0f, 12}};
+  ParticleSystem* flash = Make();
+  flash->bursts = {{0.0f, 1}};
+  sparks->Play();
+  flash->Play();
+  Frames(1);
+  EXPECT_EQ(sparks->particleCount(), 6);  // in proportion: twice the crowd allowed, half
+  EXPECT_EQ(flash->particleCount(), 1);
+  many->Stop(true);
+  Frames(1);
+  ParticleSystem* later = Make();
+  later->bursts = {{0.0f, 12}};
+  later->Play();
+  Frames(1);
+  EXPECT_EQ(later->particleCount(), 12);  // the crowd is gone
+}
+
 TEST_F(ParticleSystemTest, AConeEmitsWithinItsAngleOfUp) {
   ParticleSystem* s = Make();
   s->shape = engine::ParticleShape::Cone;

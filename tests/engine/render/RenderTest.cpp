@@ -326,19 +326,57 @@ TEST_F(RenderSettingsTest, ARoundShapeSmallOnTheScreenTakesALowerDetail) {
   const Camera* camera = AddCamera();
   Frames(1);
   struct Case {
-    float size, distance;  // world units
+    MeshShape shape;
+    glm::vec3 size;  // world units
+    float distance;
     MeshDetail detail;
   };
-  // At 960 pixels high and 60 degrees, one unit at a distance of one is about 831 pixels.
-  const Case cases[] = {{1.0f, 5.0f, MeshDetail::Full},  {0.2f, 5.0f, MeshDetail::Low},
-                        {0.2f, 2.0f, MeshDetail::Full},  {1.0f, 20.0f, MeshDetail::Low},
-                        {0.05f, 5.0f, MeshDetail::Tiny}, {1.0f, 60.0f, MeshDetail::Tiny},
-                        {1.0f, -1.0f, MeshDetail::Full}};  // behind the camera
+  // At 960 pixels high and 60 degrees, one unit at a distance of one is about 831 pixels. A
+  // capsule is half as wide as its scale: what counts is its real size on the screen.
+  const MeshShape sphere = MeshShape::Sphere, capsule = MeshShape::Capsule;
+  const Case cases[] = {{sphere, glm::vec3(1.0f), 5.0f, MeshDetail::Full},
+                        {sphere, glm::vec3(0.2f), 5.0f, MeshDetail::Low},
+                        {sphere, glm::vec3(0.2f), 2.0f, MeshDetail::Full},
+                        {sphere, glm::vec3(1.0f), 20.0f, MeshDetail::Low},
+                        {sphere, glm::vec3(0.05f), 5.0f, MeshDetail::Tiny},
+                        {sphere, glm::vec3(1.0f), 60.0f, MeshDetail::Tiny},
+                        {sphere, glm::vec3(1.0f), -1.0f, MeshDetail::Full},  // behind the camera
+                        {capsule, {0.3f, 0.15f, 0.3f}, 5.0f, MeshDetail::Tiny},
+                        {capsule, {0.3f, 0.25f, 0.3f}, 5.0f, MeshDetail::Low},
+                        {sphere, {0.3f, 0.15f, 0.3f}, 5.0f, MeshDetail::Full}};
   for (const Case& c : cases) {
-    glm::mat4 model = glm::scale(glm::mat4(1.0f), glm::vec3(c.size));
+    glm::mat4 model = glm::scale(glm::mat4(1.0f), c.size);
     model[3] = glm::vec4(0, 0, -5.0f + c.distance, 1);
-    EXPECT_EQ(SceneRenderer::DetailFor(model, *camera, 960), c.detail)
-        << c.size << " at " << c.distance;
+    EXPECT_EQ(SceneRenderer::DetailFor(c.shape, model, *camera, 960), c.detail)
+        << static_cast<int>(c.shape) << " " << c.size.x << " at " << c.distance;
+  }
+}
+
+TEST_F(RenderSettingsTest, ATinySphereIsARoundPatchSeenFromAnySide) {
+  // About 17 pixels across at five units: the lowest detail, a disc turned toward the camera.
+  MeshRenderer* ball = AddShape(MeshShape::Sphere, {0, 0, 0}, Rgb(0xFF0000));
+  ball->transform().SetLocalScale(glm::vec3(0.1f));
+  Camera* camera = AddCamera();
+  for (const glm::vec3& eye : {glm::vec3(0, 0, -5), glm::vec3(0, 4, -3), glm::vec3(-4, 1, 3)}) {
+    camera->transform().SetPosition(eye);
+    camera->transform().LookAt({0, 0, 0});
+    Frames(1);
+    ASSERT_EQ(SceneRenderer::DetailFor(MeshShape::Sphere, ball->ShapeToWorld(), *camera, 960),
+              MeshDetail::Tiny);
+    const Image image = Render();
+    int red = 0, left = 540, right = 0, top = 960, bottom = 0;
+    for (int y = 440; y < 520; ++y) {
+      for (int x = 230; x < 310; ++x) {
+        if (PixelAt(image, x, y) != glm::ivec3(255, 0, 0)) continue;
+        ++red;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+    const float across = 0.1f * 831.0f / 5.0f;  // pixels
+    EXPECT_NEAR(right - left + 1, across, 2.0f) << eye.x << "," << eye.y << "," << eye.z;
+    EXPECT_NEAR(bottom - top + 1, across, 2.0f);
+    EXPECT_GT(red, 0.8f * 3.14159f * across * across / 4);
   }
 }
 
