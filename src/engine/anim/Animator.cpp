@@ -20,7 +20,7 @@ LANEFALL_COMPONENT(Animator, r.Field("clips", &Animator::clips)
 
 namespace {
 
-constexpr int kAnimatorLines = 5;  // the component's base and fields up to its bound targets
+constexpr int kAnimatorLines = 6;  // the component's base and fields up to its bound targets
 
 // The animators to advance, in the order they were created. A removal during the animate
 // phase (an event that destroys at once) leaves a hole, closed up before the next phase; an
@@ -141,6 +141,8 @@ void Animator::AdvanceAll() {
       const Animator* soon = items[i + kPrefetchAhead / 2];
       PrefetchObject(&soon->object());
       Prefetch(soon->targets_.data());
+      // And the pose its clip writes (a unit's walk moves its model's pose child).
+      if (soon->written_ != nullptr) PrefetchObject(&soon->written_->transform(), 2);
     }
     Animator* animator = items[i];
     // A hit's squash holds its last pose long after it ended: passed over without a look at its
@@ -185,6 +187,11 @@ void Animator::Advance(float seconds) {
   time_ = to;
   Sample(time_);
   FireEvents(from, to, includeFrom);
+}
+
+void Animator::Sample(float time) {
+  clip_->Sample(time, object(), targets_);
+  written_ = targets_.empty() ? nullptr : targets_.front().seen;
 }
 
 void Animator::FireEvents(float from, float to, bool includeFrom) {
