@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Prefetch.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
@@ -75,7 +76,9 @@ LANEFALL_COMPONENT(ParticleSystem, r.Field("duration", &ParticleSystem::duration
 
 namespace {
 
-constexpr int kMaxCyclesPerStep = 64;  // a very short looping cycle catches up this far at most
+constexpr int kMaxCyclesPerStep = 64;
+constexpr int kSystemLines = static_cast<int>(
+    (sizeof(ParticleSystem) + 63) / 64);  // a very short looping cycle catches up this far at most
 
 // Systems without a seed of their own take the next of this sequence when they start; it
 // starts over with the engine, so a replay gives every effect the same numbers.
@@ -176,10 +179,22 @@ void ParticleSystem::AdvanceAll() {
   // By index: a system that falls asleep leaves its place to the last one, not yet advanced.
   std::vector<ParticleSystem*>& systems = Registry();
   for (size_t i = 0; i < systems.size();) {
+    // Thousands of effects' systems lie scattered in memory: load them, and then what they
+    // point to (their particles, bursts and pose), ahead.
+    if (i + kPrefetchAhead < systems.size()) {
+      PrefetchObject(systems[i + kPrefetchAhead], kSystemLines);
+    }
+    if (i + kPrefetchAhead / 2 < systems.size()) systems[i + kPrefetchAhead / 2]->LoadAhead();
     ParticleSystem* system = systems[i];
     system->Advance(dt, facing);
     if (i < systems.size() && systems[i] == system) ++i;
   }
+}
+
+void ParticleSystem::LoadAhead() const {
+  PrefetchObject(particles_.data(), 2);
+  Prefetch(bursts.data());
+  PrefetchObject(&transform(), 2);
 }
 
 void ParticleSystem::Simulate(float dt) {

@@ -168,6 +168,7 @@ class ParticleSystem : public Component {
     size_t steppedCount = 0;
     glm::mat4 emitterToWorld{1.0f};  // local space: the emitter's world matrix at the step
   };
+  void LoadAhead() const;  // asks for the memory the next advance reads
   void Advance(float dt, const glm::mat3& facing);
   void Step(float dt);  // ages and moves the live particles
   CopyFrame FrameOfCopies(const glm::mat3& facing) const;
