@@ -133,6 +133,11 @@ class GameSession {
   static std::filesystem::path MakeSaveDir() {
     const auto dir = std::filesystem::temp_directory_path() /
                      ("lanefall_bench_game_" + std::to_string(getpid()));
+    // A folder an earlier process of the same id left (the benchmarks end with _Exit, which
+    // skips the clean-up) holds its save: the game would greet a returning player, the name
+    // entry would never come, and the session would fail.
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
     std::filesystem::create_directories(dir);
     return dir;
   }

@@ -198,6 +198,7 @@ void AnimClip::Sample(float time, SceneObject& root, std::vector<Target>& target
       target = track.path.empty() ? &root : root.Find(track.path);
       if (target == nullptr) continue;
       bound.object = target;
+      bound.seen = target;
       bound.laidOut = target->GetComponent<ui::RectTransform>() != nullptr;
     }
     const glm::vec4 v = ValueAt(track, time);

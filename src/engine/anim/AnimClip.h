@@ -62,6 +62,9 @@ class AnimClip {
   struct Target {
     Ref<SceneObject> object;
     bool laidOut = false;  // a UI object: positions go to its anchored position
+    // Where the object was when bound: only to load its pose ahead of a sample (the object may
+    // be gone by then; `object` says whether it is).
+    const SceneObject* seen = nullptr;
   };
   // Sets every track's value at `time` on `root` and the objects below it. `targets` holds
   // one target per track: a track looks its object up by name only while it has none (first

@@ -20,14 +20,16 @@ LANEFALL_COMPONENT(Animator, r.Field("clips", &Animator::clips)
 
 namespace {
 
-constexpr int kAnimatorLines = 5;  // the component's base and fields up to its bound targets
+constexpr int kAnimatorLines = 6;  // the component's base and fields up to its bound targets
 
-// The animators to advance, in the order they were created. A removal during the animate
-// phase (an event that destroys at once) leaves a hole, closed up before the next phase; an
-// animator created meanwhile waits for the next frame.
+// The animators to advance, in the order they were created. A removal leaves a hole, which the
+// walk passes over; the holes are closed up once they are an eighth of the list (closing moves
+// and renumbers every animator after the first hole, a trip to memory for each, and in a battle
+// units leave every frame). An animator created during the animate phase waits for the next
+// frame.
 struct AnimatorList {
   std::vector<Animator*> items;
-  bool holes = false;
+  size_t holes = 0;
 };
 AnimatorList& Registry() {
   static AnimatorList list;
@@ -69,16 +71,16 @@ void Animator::Leave() {
   if (!registered_) return;
   AnimatorList& list = Registry();
   list.items[registryIndex_] = nullptr;
-  list.holes = true;
+  ++list.holes;
   registered_ = false;
 }
 
 void Animator::CloseHoles() {
   AnimatorList& list = Registry();
-  if (!list.holes) return;
+  if (list.holes == 0 || list.holes * 8 < list.items.size()) return;
   std::erase(list.items, nullptr);
   for (size_t i = 0; i < list.items.size(); ++i) list.items[i]->registryIndex_ = i;
-  list.holes = false;
+  list.holes = 0;
 }
 
 void Animator::OnEnable() {
@@ -141,6 +143,8 @@ void Animator::AdvanceAll() {
       const Animator* soon = items[i + kPrefetchAhead / 2];
       PrefetchObject(&soon->object());
       Prefetch(soon->targets_.data());
+      // And the pose its clip writes (a unit's walk moves its model's pose child).
+      if (soon->written_ != nullptr) PrefetchObject(&soon->written_->transform(), 2);
     }
     Animator* animator = items[i];
     // A hit's squash holds its last pose long after it ended: passed over without a look at its
@@ -185,6 +189,11 @@ void Animator::Advance(float seconds) {
   time_ = to;
   Sample(time_);
   FireEvents(from, to, includeFrom);
+}
+
+void Animator::Sample(float time) {
+  clip_->Sample(time, object(), targets_);
+  written_ = targets_.empty() ? nullptr : targets_.front().seen;
 }
 
 void Animator::FireEvents(float from, float to, bool includeFrom) {

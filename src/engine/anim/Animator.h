@@ -59,11 +59,12 @@ class Animator : public Component {
   void Leave();  // out of it (a hole while the phase walks)
   static void CloseHoles();
 
-  void Sample(float time) { clip_->Sample(time, object(), targets_); }
+  void Sample(float time);
 
   std::string state_;
   const AnimClip* clip_ = nullptr;
   std::vector<AnimClip::Target> targets_;  // the current clip's tracks' objects, bound once
+  const SceneObject* written_ = nullptr;   // the first of them as bound: its pose loaded ahead
   float time_ = 0.0f;
   bool fresh_ = false;        // played since the last advance: show the first pose only
   bool resting_ = false;      // at the end of a state that does not loop: advancing does nothing

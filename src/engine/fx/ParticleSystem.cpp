@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Prefetch.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
@@ -75,7 +76,9 @@ LANEFALL_COMPONENT(ParticleSystem, r.Field("duration", &ParticleSystem::duration
 
 namespace {
 
-constexpr int kMaxCyclesPerStep = 64;  // a very short looping cycle catches up this far at most
+constexpr int kMaxCyclesPerStep = 64;
+constexpr int kSystemLines = static_cast<int>(
+    (sizeof(ParticleSystem) + 63) / 64);  // a very short looping cycle catches up this far at most
 
 // Systems without a seed of their own take the next of this sequence when they start; it
 // starts over with the engine, so a replay gives every effect the same numbers.
@@ -112,6 +115,10 @@ void EnsureHook() {
 }
 
 }  // namespace
+
+ParticleSystem::ParticleSystem() {
+  batch_.SetPlacer([this](std::vector<ShapeBatch::Instance>& copies) { PlaceCopies(copies); });
+}
 
 void ParticleSystem::OnCreate() {
   if (playOnAwake) Play();
@@ -183,10 +190,22 @@ void ParticleSystem::AdvanceAll() {
   LiveParticles() = 0;
   for (const ParticleSystem* system : systems) LiveParticles() += system->particles_.size();
   for (size_t i = 0; i < systems.size();) {
+    // Thousands of effects' systems lie scattered in memory: load them, and then what they
+    // point to (their particles, bursts and pose), ahead.
+    if (i + kPrefetchAhead < systems.size()) {
+      PrefetchObject(systems[i + kPrefetchAhead], kSystemLines);
+    }
+    if (i + kPrefetchAhead / 2 < systems.size()) systems[i + kPrefetchAhead / 2]->LoadAhead();
     ParticleSystem* system = systems[i];
     system->Advance(dt, facing);
     if (i < systems.size() && systems[i] == system) ++i;
   }
+}
+
+void ParticleSystem::LoadAhead() const {
+  PrefetchObject(particles_.data(), 2);
+  Prefetch(bursts.data());
+  PrefetchObject(&transform(), 2);
 }
 
 void ParticleSystem::Simulate(float dt) {
@@ -194,11 +213,8 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 void ParticleSystem::Advance(float dt, const glm::mat3& facing) {
-  // The particles alive before the step are moved and placed in one pass (they are many, and
-  // each pass over them is a trip to memory); those emitted after it are placed after.
   const CopyFrame frame = FrameOfCopies(facing);
-  batch_.instances.resize(particles_.size());
-  Step(dt, frame);
+  Step(dt);
   const size_t stepped = particles_.size();
   if (playing_) {
     time_ += dt;
@@ -210,17 +226,14 @@ void ParticleSystem::Advance(float dt, const glm::mat3& facing) {
       if (!loop && emissionTime >= duration) playing_ = false;
     }
   }
-  // New world-space particles bring the scale they were emitted at.
-  PlaceCopies(particles_.size() > stepped ? FrameOfCopies(facing) : frame, stepped);
+  const bool emitted = particles_.size() > stepped;
+  PlaceLater({frame, emitted ? FrameOfCopies(facing) : frame, stepped});
   // Done and drawn as done: nothing changes until the next Play or Emit, which wake it.
   if (!playing_ && particles_.empty()) Leave();
 }
 
-void ParticleSystem::Step(float dt, const CopyFrame& frame) {
-  if (dt <= 0.0f) {
-    for (size_t i = 0; i < particles_.size(); ++i) Place(frame, i);
-    return;
-  }
+void ParticleSystem::Step(float dt) {
+  if (dt <= 0.0f) return;
   const float keep = std::max(0.0f, 1.0f - drag * dt);
   for (size_t i = 0; i < particles_.size();) {
     Particle& p = particles_[i];
@@ -233,7 +246,6 @@ void ParticleSystem::Step(float dt, const CopyFrame& frame) {
     p.velocity.y -= gravity * dt;
     p.velocity *= keep;
     p.position += p.velocity * dt;
-    Place(frame, i);
     ++i;
   }
 }
@@ -399,35 +411,49 @@ ParticleSystem::CopyFrame ParticleSystem::FrameOfCopies(const glm::mat3& facing)
   return {billboard ? facing : glm::mat3(1.0f), scale};
 }
 
-void ParticleSystem::Place(const CopyFrame& frame, size_t i) {
-  const Particle& p = particles_[i];
+ShapeBatch::Instance ParticleSystem::CopyOf(const Particle& p, const CopyFrame& frame) const {
   glm::vec3 size = frame.scale * CurrentSize(p);
   if (flutter != 0.0f) {
     size.x *= std::abs(std::cos(p.phase + glm::two_pi<float>() * flutter * p.age));
   }
-  ShapeBatch::Instance& copy = batch_.instances[i];
   const glm::mat3& axes = frame.axes;
-  copy.model = glm::mat4(glm::vec4(axes[0] * size.x, 0.0f), glm::vec4(axes[1] * size.y, 0.0f),
-                         glm::vec4(axes[2] * size.z, 0.0f), glm::vec4(WorldPosition(p), 1.0f));
-  copy.color = CurrentColor(p);
+  const glm::vec3 position =
+      space == ParticleSpace::World
+          ? p.position
+          : glm::vec3(placement_.emitterToWorld * glm::vec4(p.position, 1.0f));
+  return {glm::mat4(glm::vec4(axes[0] * size.x, 0.0f), glm::vec4(axes[1] * size.y, 0.0f),
+                    glm::vec4(axes[2] * size.z, 0.0f), glm::vec4(position, 1.0f)),
+          CurrentColor(p)};
 }
 
-void ParticleSystem::PlaceCopies(const CopyFrame& frame, size_t first) {
+void ParticleSystem::PlaceLater(const Placement& placement) {
   // Only a system in the animate phase's list is on (or about to sleep, with nothing left).
   if (particles_.empty() || !registered_) {
-    batch_.instances.clear();
+    batch_.WriteInstances().clear();
     batch_.Hide();
     return;
   }
+  placement_ = placement;
+  // A local-space particle is placed by the emitter's pose at the step, wherever it is drawn.
+  if (space == ParticleSpace::Local) placement_.emitterToWorld = transform().LocalToWorld();
   batch_.mesh = mesh;
   batch_.lit = lit;
-  batch_.instances.resize(particles_.size());
-  for (size_t i = first; i < particles_.size(); ++i) Place(frame, i);
+  batch_.MarkStale();
   batch_.Show();
 }
 
+void ParticleSystem::PlaceCopies(std::vector<ShapeBatch::Instance>& copies) const {
+  copies.resize(particles_.size());
+  const size_t stepped = std::min(placement_.steppedCount, particles_.size());
+  for (size_t i = 0; i < stepped; ++i) copies[i] = CopyOf(particles_[i], placement_.stepped);
+  for (size_t i = stepped; i < particles_.size(); ++i) {
+    copies[i] = CopyOf(particles_[i], placement_.emitted);
+  }
+}
+
 void ParticleSystem::SyncBatch(const glm::mat3& facing) {
-  PlaceCopies(FrameOfCopies(facing), 0);
+  const CopyFrame frame = FrameOfCopies(facing);
+  PlaceLater({frame, frame, 0});
 }
 
 }  // namespace engine

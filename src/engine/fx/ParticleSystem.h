@@ -12,14 +12,16 @@
 // own generator (seeded from `seed`, or from the order in which systems start when it is 0), so
 // effects never disturb the game's random numbers and a replay looks the same.
 //
-// Drawing: the particles are the copies of one shape batch (ShapeBatch): each frame every
-// particle's position, size and colour become one copy's matrix and colour, so they draw in the
+// Drawing: the particles are the copies of one shape batch (ShapeBatch): every particle's
+// position, size and colour become one copy's matrix and colour, so they draw in the
 // renderer's instanced groups (one call per shape however many particles and colours), with no
 // scene object or component per particle. With `billboard` the copies turn to face the main
 // camera, so flat shapes (mesh "plane") face the player; unlit spheres read as round dots from
 // every side. The copies scale with the system's object (world-space ones as it was when they
-// were emitted, as they stay where they were emitted). A system switched off, or with nothing
-// alive, shows nothing.
+// were emitted, as they stay where they were emitted). The copies are placed only when the
+// batch is read (a drawn frame), from the particles and the camera and emitter as the last
+// step left them: a headless frame ages and moves the particles but places nothing. A system
+// switched off, or with nothing alive, shows nothing.
 //
 // Content fields (seconds, world units, degrees):
 //   "duration", "loop", "playOnAwake", "startDelay", "maxParticles", "seed"
@@ -139,6 +141,7 @@ class ParticleSystem : public Component {
   // What is drawn: one copy per live particle, shown while there is any and the system is on.
   const ShapeBatch& batch() const { return batch_; }
 
+  ParticleSystem();
   void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;
@@ -162,21 +165,33 @@ class ParticleSystem : public Component {
     glm::mat3 axes{1.0f};
     glm::vec3 scale{1.0f};
   };
+  // How the copies are placed until the particles change again: those alive before the last
+  // step with the frame before it, those it emitted with the frame after it (new world-space
+  // particles bring the scale they were emitted at).
+  struct Placement {
+    CopyFrame stepped;
+    CopyFrame emitted;
+    size_t steppedCount = 0;
+    glm::mat4 emitterToWorld{1.0f};  // local space: the emitter's world matrix at the step
+  };
+  void LoadAhead() const;  // asks for the memory the next advance reads
   void Advance(float dt, const glm::mat3& facing);
-  void Step(float dt, const CopyFrame& frame);  // ages, moves and places the live particles
+  void Step(float dt);  // ages and moves the live particles
   CopyFrame FrameOfCopies(const glm::mat3& facing) const;
-  void Place(const CopyFrame& frame, size_t i);            // particle i's copy
-  void PlaceCopies(const CopyFrame& frame, size_t first);  // from `first` on; shown or hidden
-  void SyncBatch(const glm::mat3& facing);                 // every copy again
-  static glm::mat3 CameraFacing();  // the axes of a billboard this frame (identity: none)
-  void Join();                      // into the list the animate phase advances
-  void Leave();                     // out of it: switched off, gone, or asleep with nothing to show
+  void PlaceLater(const Placement& placement);  // shows or hides the batch; copies on demand
+  void PlaceCopies(std::vector<ShapeBatch::Instance>& copies) const;  // the batch's placer
+  ShapeBatch::Instance CopyOf(const Particle& p, const CopyFrame& frame) const;
+  void SyncBatch(const glm::mat3& facing);  // every copy with this frame
+  static glm::mat3 CameraFacing();          // the axes of a billboard this frame (identity: none)
+  void Join();                              // into the list the animate phase advances
+  void Leave();  // out of it: switched off, gone, or asleep with nothing to show
   glm::vec3 RandomDirection();
   float RandomRange(glm::vec2 range);
   float NextFloat();  // 0..1
 
   std::vector<Particle> particles_;
   ShapeBatch batch_;
+  Placement placement_;
   glm::vec3 emitScale_{1.0f};  // the object's scale at the last world-space emission
   bool registered_ = false;
   size_t registrySlot_ = 0;  // place in the list the animate phase walks

@@ -217,7 +217,7 @@ void SceneRenderer::Collect(const Camera& camera, int height, bool splitStill) {
     if (r->shadow && shadows) ++shadowCounts[layers_[i]];
   }
   for (const ShapeBatch* b : batches) {
-    for (const ShapeBatch::Instance& in : b->instances) {
+    for (const ShapeBatch::Instance& in : b->instances()) {
       const MeshDetail detail = detailOf(b->mesh, PixelsOnScreen(b->mesh, in.model, scale));
       batchDetails_.push_back(detail);
       if (in.color.a >= 1.0f) ++counts[kMoving][GroupOf(b->mesh, detail, b->lit)];
@@ -276,7 +276,7 @@ void SceneRenderer::Collect(const Camera& camera, int height, bool splitStill) {
   }
   size_t copy = 0;
   for (const ShapeBatch* b : batches) {
-    for (const ShapeBatch::Instance& in : b->instances) {
+    for (const ShapeBatch::Instance& in : b->instances()) {
       const MeshDetail detail = batchDetails_[copy++];
       if (in.color.a > 0.0f) {
         place(kMoving, GroupOf(b->mesh, detail, b->lit),

@@ -1,5 +1,6 @@
 #include "engine/scene/Transform.h"
 
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/scene/SceneObject.h"
@@ -43,13 +44,27 @@ glm::vec3 Transform::localEulerAngles() const {
   return QuatToEuler(localRotation_);
 }
 
+namespace {
+
+// The very same bits: a write of the value already held changes no cache (a layout that sets
+// every frame what it set the frame before must not send its whole tree to be computed again).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
 void Transform::SetLocalPosition(const glm::vec3& p) {
+  if (SameBits(localPosition_, p)) return;
   localPosition_ = p;
   MarkDirty();
 }
 
 void Transform::SetLocalRotation(const glm::quat& q) {
-  localRotation_ = glm::normalize(q);
+  const glm::quat normalized = glm::normalize(q);
+  if (SameBits(localRotation_, normalized)) return;
+  localRotation_ = normalized;
   MarkDirty();
 }
 
@@ -58,6 +73,7 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
 }
 
 void Transform::SetLocalScale(const glm::vec3& s) {
+  if (SameBits(localScale_, s)) return;
   localScale_ = s;
   MarkDirty();
 }

@@ -5,7 +5,7 @@
 // Euler angles in degrees (x pitch, y yaw, z roll, applied z, x, y). The world matrix and the
 // world rotation are cached and recomputed only after this transform or one of its parents
 // changed; a change marks the transform and those below it, and the marking stops at a
-// transform already marked.
+// transform already marked. Setting a local value to the one it already holds changes nothing.
 #pragma once
 
 #include <glm/glm.hpp>

@@ -29,8 +29,9 @@ TweenState& TweenManager::Add(std::unique_ptr<TweenState> state) {
 }
 
 TweenState* TweenManager::Find(uint32_t id) {
-  for (auto& t : tweens_) {
-    if (t->id == id) return t->finished ? nullptr : t.get();
+  // Newest first: a tween is mostly set up (ease, callbacks) right after it is made.
+  for (auto it = tweens_.rbegin(); it != tweens_.rend(); ++it) {
+    if ((*it)->id == id) return (*it)->finished ? nullptr : it->get();
   }
   return nullptr;
 }

@@ -40,7 +40,7 @@ class ParticleSystemTest : public testing_support::EngineFixture {
   // The copies the renderer draws, none while the batch is hidden.
   static std::vector<engine::ShapeBatch::Instance> Drawn(const ParticleSystem& system) {
     if (!system.batch().shown()) return {};
-    return system.batch().instances;
+    return system.batch().instances();
   }
 };
 
@@ -287,6 +287,53 @@ TEST_F(ParticleSystemTest, EachParticleIsOneCopyDrawnWhereTheParticleIs) {
   EXPECT_EQ(Drawn(*s).size(), 8u);
   Frames(20);  // all dead: nothing is drawn
   EXPECT_TRUE(Drawn(*s).empty());
+}
+
+// Copies are placed when someone reads them (a drawn frame), as the step left everything: a
+// read after the emitter moved, grew and the camera turned gives what a read at the step gave.
+TEST_F(ParticleSystemTest, CopiesReadLaterAreThoseOfTheStep) {
+  SceneObject* eye = scene().CreateObject("Camera");
+  eye->transform().SetPosition({0, 5, -7});
+  eye->transform().SetEulerAngles({50, 20, 0});
+  eye->AddComponent<engine::Camera>();
+  for (engine::ParticleSpace space : {engine::ParticleSpace::World, engine::ParticleSpace::Local}) {
+    SCOPED_TRACE(space == engine::ParticleSpace::World ? "world" : "local");
+    ParticleSystem* early = Make({1, 0, 0});
+    ParticleSystem* late = Make({1, 0, 0});
+    for (ParticleSystem* s : {early, late}) {
+      s->space = space;
+      s->mesh = engine::MeshShape::Plane;
+      s->startLifetime = {0.05f, 0.3f};  // some die each step: the list is reordered
+      s->rateOverTime = 120.0f;
+      s->colorOverLife = {Color(1, 1, 1, 1), Color(1, 0, 0, 0)};
+      s->flutter = 2.0f;
+      s->Play();
+    }
+    for (int frame = 0; frame < 12; ++frame) {
+      // The emitter grows between steps: the step's survivors and its newcomers differ in size.
+      for (ParticleSystem* s : {early, late}) {
+        s->transform().SetLocalScale(glm::vec3(1.0f + 0.1f * static_cast<float>(frame)));
+      }
+      Frames(1);
+      const auto atStep = Drawn(*early);
+      ASSERT_FALSE(atStep.empty());
+      EXPECT_TRUE(late->batch().stale());  // nobody has read them: nothing was placed
+      for (ParticleSystem* s : {early, late}) {
+        s->transform().SetPosition({3, 1, static_cast<float>(frame)});
+        s->transform().SetLocalScale(glm::vec3(4.0f));
+      }
+      eye->transform().SetEulerAngles({30, static_cast<float>(frame) * 10.0f, 0});
+      const auto read = Drawn(*late);
+      ASSERT_EQ(read.size(), atStep.size());
+      for (size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].model, atStep[i].model) << "copy " << i << " at frame " << frame;
+        EXPECT_EQ(read[i].color, atStep[i].color);
+      }
+      for (ParticleSystem* s : {early, late}) s->transform().SetPosition({1, 0, 0});
+    }
+    scene().Destroy(&early->object());
+    scene().Destroy(&late->object());
+  }
 }
 
 TEST_F(ParticleSystemTest, BillboardsFaceTheMainCamera) {

@@ -151,7 +151,7 @@ TEST_F(RenderTest, AShapeBatchDrawsItsCopiesWithTheRenderersOfTheirShape) {
   batch.mesh = MeshShape::Box;
   const glm::mat4 centre = glm::mat4(1.0f);
   const glm::mat4 blended = glm::translate(glm::mat4(1.0f), {1.5f, 0, 0});
-  batch.instances = {{centre, Rgb(0xFF0000)}, {blended, Rgb(0xFF0000, 0.5f)}};
+  batch.WriteInstances() = {{centre, Rgb(0xFF0000)}, {blended, Rgb(0xFF0000, 0.5f)}};
   batch.Show();
   Frames(1);
   EXPECT_EQ(PixelAt(Render(), 270, 480), glm::ivec3(255, 0, 0));
