@@ -76,9 +76,8 @@ LANEFALL_COMPONENT(ParticleSystem, r.Field("duration", &ParticleSystem::duration
 
 namespace {
 
-constexpr int kMaxCyclesPerStep = 64;
-constexpr int kSystemLines = static_cast<int>(
-    (sizeof(ParticleSystem) + 63) / 64);  // a very short looping cycle catches up this far at most
+constexpr int kMaxCyclesPerStep = 64;  // a very short looping cycle catches up this far at most
+constexpr int kSystemLines = static_cast<int>((sizeof(ParticleSystem) + 63) / 64);
 
 // Systems without a seed of their own take the next of this sequence when they start; it
 // starts over with the engine, so a replay gives every effect the same numbers.

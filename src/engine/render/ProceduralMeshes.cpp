@@ -73,7 +73,12 @@ void Revolve(MeshBuilder& b, int segments, const std::vector<Profile>& profile) 
 
 }  // namespace
 
+bool ProceduralMeshes::FacesTheCamera(MeshShape shape, MeshDetail detail) {
+  return shape == MeshShape::Sphere && detail == MeshDetail::Tiny;
+}
+
 MeshData ProceduralMeshes::Build(MeshShape shape, MeshDetail detail) {
+  if (FacesTheCamera(shape, detail)) return FacingSphere();
   const bool full = detail == MeshDetail::Full, tiny = detail == MeshDetail::Tiny;
   switch (shape) {
     case MeshShape::Plane:
@@ -87,7 +92,7 @@ MeshData ProceduralMeshes::Build(MeshShape shape, MeshDetail detail) {
     case MeshShape::Cone:
       return full ? Cone() : Cone(tiny ? 6 : 10);
     case MeshShape::Sphere:
-      return full ? Sphere() : tiny ? FacingSphere(8) : Sphere(10, 6);
+      return full ? Sphere() : Sphere(10, 6);
     case MeshShape::Capsule:
       return full ? Capsule() : tiny ? Capsule(6, 1) : Capsule(10, 2);
     case MeshShape::Disc:

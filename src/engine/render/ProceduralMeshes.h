@@ -45,6 +45,8 @@ constexpr int kMeshDetailCount = 3;
 class ProceduralMeshes {
  public:
   static MeshData Build(MeshShape shape, MeshDetail detail = MeshDetail::Full);
+  // Whether that shape at that detail is a facing one, drawn turned toward the camera.
+  static bool FacesTheCamera(MeshShape shape, MeshDetail detail);
 
   static MeshData Plane();
   static MeshData Box();

@@ -29,30 +29,38 @@ bool HasLowDetail(MeshShape shape) {
   return shape != MeshShape::Plane && shape != MeshShape::Box;
 }
 
-// What turns a world size into pixels on the screen.
+// What turns a world size into pixels on the screen, and the axes a shape turned to face the
+// camera takes (right, up, and back toward the camera, a right-handed set), once per frame.
 struct ScreenScale {
-  glm::vec3 eye, forward, up;
+  glm::vec3 eye, forward;
   float nearClip, focal;  // focal: pixels per world unit at a distance of one
+  glm::vec3 right, up, back;
 };
 
 ScreenScale ScaleOf(const Camera& camera, int height) {
-  return {camera.transform().position(), camera.transform().Forward(), camera.transform().Up(),
-          camera.nearClip,
-          static_cast<float>(height) * 0.5f / std::tan(glm::radians(camera.fieldOfView) * 0.5f)};
+  ScreenScale s{
+      camera.transform().position(),
+      camera.transform().Forward(),
+      camera.nearClip,
+      static_cast<float>(height) * 0.5f / std::tan(glm::radians(camera.fieldOfView) * 0.5f),
+      {},
+      {},
+      {}};
+  s.back = -s.forward;
+  s.right = glm::normalize(glm::cross(camera.transform().Up(), s.back));
+  s.up = glm::cross(s.back, s.right);
+  return s;
 }
 
 // A tiny sphere's disc, turned to face the camera at the sphere's size, and brought forward to
 // the sphere's front so that what stands just behind the ball does not cut into it.
 glm::mat4 FacingTheCamera(const glm::mat4& model, const ScreenScale& scale) {
-  const glm::vec3 back = -scale.forward;
-  const glm::vec3 right = glm::normalize(glm::cross(scale.up, back));
-  const glm::vec3 up = glm::cross(back, right);
   const float width = glm::length(glm::vec3(model[0]));
   const float height = glm::length(glm::vec3(model[1]));
   const float depth = glm::length(glm::vec3(model[2]));
-  const glm::vec3 front = glm::vec3(model[3]) + back * (0.5f * depth);
-  return {glm::vec4(right * width, 0), glm::vec4(up * height, 0), glm::vec4(back * depth, 0),
-          glm::vec4(front, 1)};
+  const glm::vec3 front = glm::vec3(model[3]) + scale.back * (0.5f * depth);
+  return {glm::vec4(scale.right * width, 0), glm::vec4(scale.up * height, 0),
+          glm::vec4(scale.back * depth, 0), glm::vec4(front, 1)};
 }
 
 // The shape's largest extent in the world, as pixels at its distance (endless at or behind
@@ -240,10 +248,9 @@ void SceneRenderer::Collect(const Camera& camera, int height, bool splitStill) {
   blended_.clear();
   uploaded_ = false;
 
-  // The matrix a shape is drawn with: its own, or the facing one of a tiny sphere.
+  // The matrix a shape is drawn with: its own, or the facing one of a mesh that faces the camera.
   const auto drawnModel = [&scale](MeshShape mesh, MeshDetail detail, const glm::mat4& model) {
-    const bool facing = mesh == MeshShape::Sphere && detail == MeshDetail::Tiny;
-    return facing ? FacingTheCamera(model, scale) : model;
+    return ProceduralMeshes::FacesTheCamera(mesh, detail) ? FacingTheCamera(model, scale) : model;
   };
   auto cursor = groupStart_;
   auto place = [&](int layer, int group, const Instance& instance) {
