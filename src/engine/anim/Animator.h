@@ -65,6 +65,7 @@ class Animator : public Component {
   const AnimClip* clip_ = nullptr;
   std::vector<AnimClip::Target> targets_;  // the current clip's tracks' objects, bound once
   const SceneObject* written_ = nullptr;   // the first of them as bound: its pose loaded ahead
+  Handle writtenHandle_{};                 // and its handle, whose pool slot is loaded ahead
   float time_ = 0.0f;
   bool fresh_ = false;        // played since the last advance: show the first pose only
   bool resting_ = false;      // at the end of a state that does not loop: advancing does nothing
