@@ -20,7 +20,7 @@ LANEFALL_COMPONENT(Animator, r.Field("clips", &Animator::clips)
 
 namespace {
 
-constexpr int kAnimatorLines = 6;  // the component's base and fields up to its bound targets
+constexpr int kAnimatorLines = 4;  // the component's base and what the phase reads (Animator.h)
 // A scene object's lines up to its active flag and parent, which the activity check reads.
 constexpr int kObjectLines = 4;
 
