@@ -58,7 +58,8 @@ class GameManager : public SingletonComponent<GameManager> {
   // after its PROPERTY: Sound() / SetSound(v), ..., Money() / SetMoney(v), PlayerName() /
   // SetPlayerName(v), ... A setter stores exactly what it is given and saves the record.
   // Before LoadRecord() the live record is the defaults, so a save would replace a returning
-  // player's record with them: nothing may set a field until RecordLoaded().
+  // player's record with them: the game sets fields only after the start-up, and the
+  // automation refuses to before RecordLoaded().
 #define LANEFALL_PROPERTY(KEY, MEMBER, PROPERTY, TYPE, DEFAULT, RANGE) \
   RecordArg<TYPE> PROPERTY() const {                                   \
     return userData.MEMBER;                                            \
