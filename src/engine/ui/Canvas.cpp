@@ -32,7 +32,8 @@ glm::vec2 screenSize{1080.0f, 1920.0f};
 // a cast that searches the class tree of each component.
 RectTransform* RectOf(const SceneObject& object) {
   for (const auto& c : object.components()) {
-    if (typeid(*c) == typeid(RectTransform)) return static_cast<RectTransform*>(c.get());
+    const Component& component = *c;  // the type is read from the object, not the pointer
+    if (typeid(component) == typeid(RectTransform)) return static_cast<RectTransform*>(c.get());
   }
   return nullptr;
 }
