@@ -126,6 +126,11 @@ class ContactWorld {
     uint32_t generation;
     uint32_t isBox;
   };
+  // Up to three runs of grid entries [begin, end) that a pair search looks through.
+  struct Runs {
+    uint32_t begin[3];
+    uint32_t end[3];
+  };
   // A volume as it was at the previous Step(): enough to tell whether a pair touched then.
   struct Snapshot {
     glm::vec4 sphere;  // centre and bounding radius
