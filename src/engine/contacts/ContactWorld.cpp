@@ -228,6 +228,12 @@ void ContactWorld::RebuildBroadphase() {
   candidates_.resize(smallIndices_.size());
   const std::span<const uint32_t> items = grid_.Items();
   for (size_t k = 0; k < items.size(); ++k) {
+    // The grid's order is not the volumes' order: load each volume and its snapshot ahead.
+    if (k + kPrefetchAhead < items.size()) {
+      const uint32_t ahead = smallIndices_[items[k + kPrefetchAhead]];
+      engine::Prefetch(&volumes_[ahead]);
+      if (ahead < snapshots_.size()) engine::Prefetch(&snapshots_[ahead]);
+    }
     const uint32_t index = smallIndices_[items[k]];
     const Volume& v = volumes_[index];
     // A box's bounding sphere only picks candidates: widened a hair against rounding.
