@@ -73,12 +73,30 @@ void Revolve(MeshBuilder& b, int segments, const std::vector<Profile>& profile) 
 
 }  // namespace
 
-bool ProceduralMeshes::FacesTheCamera(MeshShape shape, MeshDetail detail) {
-  return shape == MeshShape::Sphere && detail == MeshDetail::Tiny;
+CutOut ProceduralMeshes::CutOutOf(MeshShape shape, MeshDetail detail) {
+  if (detail != MeshDetail::Tiny) return CutOut::None;
+  switch (shape) {
+    case MeshShape::Sphere:
+      return CutOut::Ball;
+    case MeshShape::Capsule:
+      return CutOut::Capsule;
+    case MeshShape::Disc:
+      return CutOut::Disc;
+    default:
+      return CutOut::None;
+  }
 }
 
 MeshData ProceduralMeshes::Build(MeshShape shape, MeshDetail detail) {
-  if (FacesTheCamera(shape, detail)) return FacingSphere();
+  switch (CutOutOf(shape, detail)) {
+    case CutOut::Ball:
+    case CutOut::Capsule:
+      return FacingSquare();
+    case CutOut::Disc:
+      return Plane();
+    case CutOut::None:
+      break;
+  }
   const bool full = detail == MeshDetail::Full, tiny = detail == MeshDetail::Tiny;
   switch (shape) {
     case MeshShape::Plane:
@@ -94,9 +112,9 @@ MeshData ProceduralMeshes::Build(MeshShape shape, MeshDetail detail) {
     case MeshShape::Sphere:
       return full ? Sphere() : Sphere(10, 6);
     case MeshShape::Capsule:
-      return full ? Capsule() : tiny ? Capsule(6, 1) : Capsule(10, 2);
+      return full ? Capsule() : Capsule(10, 2);
     case MeshShape::Disc:
-      return full ? Disc() : Disc(tiny ? 6 : 10);
+      return full ? Disc() : Disc(10);
   }
   return Box();
 }
@@ -192,16 +210,11 @@ MeshData ProceduralMeshes::Sphere(int segments, int rings) {
   return b.Take();
 }
 
-MeshData ProceduralMeshes::FacingSphere(int segments) {
+MeshData ProceduralMeshes::FacingSquare() {
   MeshBuilder b;
-  const uint16_t centre = b.Vertex({0, 0, 0}, {0, 0, 1});
-  std::vector<uint16_t> rim;
-  for (int i = 0; i < segments; ++i) {
-    const float a = 2 * kPi * i / segments;
-    rim.push_back(
-        b.Vertex({0.5f * std::cos(a), 0.5f * std::sin(a), 0}, {std::cos(a), std::sin(a), 0}));
-  }
-  for (int i = 0; i < segments; ++i) b.Triangle(centre, rim[i], rim[(i + 1) % segments]);
+  const glm::vec3 out(0, 0, 1);
+  b.Quad(b.Vertex({-0.5f, -0.5f, 0}, out), b.Vertex({0.5f, -0.5f, 0}, out),
+         b.Vertex({0.5f, 0.5f, 0}, out), b.Vertex({-0.5f, 0.5f, 0}, out));
   return b.Take();
 }
 

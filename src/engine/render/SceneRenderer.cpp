@@ -52,8 +52,8 @@ ScreenScale ScaleOf(const Camera& camera, int height) {
   return s;
 }
 
-// A tiny sphere's disc, turned to face the camera at the sphere's size, and brought forward to
-// the sphere's front so that what stands just behind the ball does not cut into it.
+// A ball's cut-out square, turned to face the camera at the ball's size, and brought forward
+// to the ball's front so that what stands just behind the ball does not cut into it.
 glm::mat4 FacingTheCamera(const glm::mat4& model, const ScreenScale& scale) {
   const float width = glm::length(glm::vec3(model[0]));
   const float height = glm::length(glm::vec3(model[1]));
@@ -61,6 +61,40 @@ glm::mat4 FacingTheCamera(const glm::mat4& model, const ScreenScale& scale) {
   const glm::vec3 front = glm::vec3(model[3]) + scale.back * (0.5f * depth);
   return {glm::vec4(scale.right * width, 0), glm::vec4(scale.up * height, 0),
           glm::vec4(scale.back * depth, 0), glm::vec4(front, 1)};
+}
+
+// A capsule's cut-out square, facing the camera too: across the capsule, along its axis as
+// seen, as long as the capsule looks (its straight part foreshortened, a cap's radius at each
+// end) and brought forward by its radius. Seen end on, it is a ball's. A capsule stretched
+// along its axis is taken as one of its width and full length. How far the axis leans toward
+// the camera rides in the third column's last value, which a flat square never reads.
+glm::mat4 AlongTheAxis(const glm::mat4& model, const ScreenScale& scale) {
+  const glm::vec3 axis(model[1]);
+  const float height = glm::length(axis);
+  const float radius = 0.25f * glm::length(glm::vec3(model[0]));
+  glm::vec3 across = height > 0.0f ? glm::cross(axis / height, scale.back) : glm::vec3(0.0f);
+  const float sine = glm::length(across);  // of the angle between the axis and the view
+  across = sine > 1e-3f ? across / sine : scale.right;
+  const glm::vec3 along = glm::cross(scale.back, across);
+  const float straight = std::max(0.5f * height - radius, 0.0f) * sine;  // half of it, as seen
+  const float lean = height > 0.0f ? glm::dot(axis / height, scale.back) : 1.0f;
+  const glm::vec3 front = glm::vec3(model[3]) + scale.back * radius;
+  return {glm::vec4(across * (2.0f * radius), 0),
+          glm::vec4(along * (2.0f * (straight + radius)), 0),
+          glm::vec4(scale.back * (2.0f * radius), lean), glm::vec4(front, 1)};
+}
+
+// The matrix a shape is drawn with: its own, or its cut-out square's.
+glm::mat4 DrawnModel(MeshShape mesh, MeshDetail detail, const glm::mat4& model,
+                     const ScreenScale& scale) {
+  switch (ProceduralMeshes::CutOutOf(mesh, detail)) {
+    case CutOut::Ball:
+      return FacingTheCamera(model, scale);
+    case CutOut::Capsule:
+      return AlongTheAxis(model, scale);
+    default:
+      return model;
+  }
 }
 
 // The shape's largest extent in the world, as pixels at its distance (endless at or behind
@@ -112,12 +146,18 @@ void SceneRenderer::EnsureGl() {
   mesh_.Forget();
   meshPowers_.Forget();
   meshPerVertex_.Forget();
+  cutBall_.Forget();
+  cutCapsule_.Forget();
+  cutDisc_.Forget();
   blob_.Forget();
   sky_.Forget();
   mesh_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
   meshPowers_.Build("mesh (pow)", shaders::kMeshVertex, shaders::kMeshFragmentPowers);
   meshPerVertex_.Build("mesh (per vertex)", shaders::kMeshVertexLit,
                        shaders::kMeshVertexLitFragment);
+  cutBall_.Build("cut-out ball", shaders::kCutBallVertex, shaders::kCutBallFragment);
+  cutCapsule_.Build("cut-out capsule", shaders::kCutCapsuleVertex, shaders::kCutCapsuleFragment);
+  cutDisc_.Build("cut-out disc", shaders::kCutDiscVertex, shaders::kCutDiscFragment);
   blob_.Build("blob", shaders::kMeshVertex, shaders::kBlobFragment);
   sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
   glGenBuffers(1, &instanceBuffer_);
@@ -159,6 +199,9 @@ void SceneRenderer::Forget() {
   mesh_.Forget();
   meshPowers_.Forget();
   meshPerVertex_.Forget();
+  cutBall_.Forget();
+  cutCapsule_.Forget();
+  cutDisc_.Forget();
   blob_.Forget();
   sky_.Forget();
   for (auto& details : meshes_) {
@@ -248,10 +291,6 @@ void SceneRenderer::Collect(const Camera& camera, int height, bool splitStill) {
   blended_.clear();
   uploaded_ = false;
 
-  // The matrix a shape is drawn with: its own, or the facing one of a mesh that faces the camera.
-  const auto drawnModel = [&scale](MeshShape mesh, MeshDetail detail, const glm::mat4& model) {
-    return ProceduralMeshes::FacesTheCamera(mesh, detail) ? FacingTheCamera(model, scale) : model;
-  };
   auto cursor = groupStart_;
   auto place = [&](int layer, int group, const Instance& instance) {
     const float depth = glm::dot(glm::vec3(instance.model[3]) - scale.eye, scale.forward);
@@ -271,7 +310,7 @@ void SceneRenderer::Collect(const Camera& camera, int height, bool splitStill) {
     if (alpha <= 0.0f) continue;
     const glm::mat4& model = models_[i];
     place(layers_[i], GroupOf(r->mesh, details_[i], r->lit),
-          {drawnModel(r->mesh, details_[i], model), glm::vec4(glm::vec3(r->color), alpha)});
+          {DrawnModel(r->mesh, details_[i], model, scale), glm::vec4(glm::vec3(r->color), alpha)});
     if (r->shadow && shadows) {
       const float footprint =
           std::max(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[2]))) * 1.35f;
@@ -287,7 +326,7 @@ void SceneRenderer::Collect(const Camera& camera, int height, bool splitStill) {
       const MeshDetail detail = batchDetails_[copy++];
       if (in.color.a > 0.0f) {
         place(kMoving, GroupOf(b->mesh, detail, b->lit),
-              {drawnModel(b->mesh, detail, in.model), in.color});
+              {DrawnModel(b->mesh, detail, in.model, scale), in.color});
       }
     }
   }
@@ -390,9 +429,23 @@ void SceneRenderer::SetupLighting(ShaderProgram& program, const Camera& camera,
   program.Set("uFog", glm::vec2(camera.fogStart, camera.fogEnd));
 }
 
+ShaderProgram& SceneRenderer::ProgramOf(MeshShape shape, MeshDetail detail) {
+  switch (ProceduralMeshes::CutOutOf(shape, detail)) {
+    case CutOut::Ball:
+      return cutBall_;
+    case CutOut::Capsule:
+      return cutCapsule_;
+    case CutOut::Disc:
+      return cutDisc_;
+    case CutOut::None:
+      break;
+  }
+  const bool perVertex = settings_.smallLitPerVertex && detail != MeshDetail::Full;
+  return perVertex ? meshPerVertex_ : LitProgram();
+}
+
 ShaderProgram& SceneRenderer::ProgramFor(int group) {
-  const bool perVertex = settings_.smallLitPerVertex && DetailOf(group) != MeshDetail::Full;
-  ShaderProgram& program = perVertex ? meshPerVertex_ : LitProgram();
+  ShaderProgram& program = ProgramOf(ShapeOf(group), DetailOf(group));
   program.Use();
   program.Set("uLit", static_cast<float>(group % 2));
   return program;
@@ -536,9 +589,12 @@ SceneRenderer::Stats SceneRenderer::Draw(const Camera& camera, float aspect, Par
   EnsureGl();
   Stats stats;
   ShaderProgram& lit = LitProgram();
-  if (!lit.IsValid() || !meshPerVertex_.IsValid() || !blob_.IsValid() || !sky_.IsValid()) {
-    return stats;
+  const std::array<ShaderProgram*, 5> meshPrograms{&lit, &meshPerVertex_, &cutBall_, &cutCapsule_,
+                                                   &cutDisc_};
+  for (const ShaderProgram* program : meshPrograms) {
+    if (!program->IsValid()) return stats;
   }
+  if (!blob_.IsValid() || !sky_.IsValid()) return stats;
   if (!uploaded_) UploadInstances();
   uploaded_ = true;
   const glm::mat4 viewProjection = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
@@ -558,8 +614,7 @@ SceneRenderer::Stats SceneRenderer::Draw(const Camera& camera, float aspect, Par
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // counter-clockwise meshes appear clockwise through a left-handed view
-  SetupLighting(meshPerVertex_, camera, viewProjection);
-  SetupLighting(lit, camera, viewProjection);
+  for (ShaderProgram* program : meshPrograms) SetupLighting(*program, camera, viewProjection);
   DrawOpaque(firstLayer, lastLayer, stats);
   if (withSky && skyLast) {
     DrawSky(camera, viewProjection, true);
