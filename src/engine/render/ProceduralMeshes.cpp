@@ -73,8 +73,14 @@ void Revolve(MeshBuilder& b, int segments, const std::vector<Profile>& profile) 
 
 }  // namespace
 
+bool ProceduralMeshes::FacesTheCamera(MeshShape shape, MeshDetail detail) {
+  const CutOut cut = CutOutOf(shape, detail);
+  return cut == CutOut::Ball || cut == CutOut::Capsule ||
+         (shape == MeshShape::Sphere && detail == MeshDetail::Tiny);
+}
+
 CutOut ProceduralMeshes::CutOutOf(MeshShape shape, MeshDetail detail) {
-  if (detail != MeshDetail::Tiny) return CutOut::None;
+  if (detail != MeshDetail::Speck) return CutOut::None;
   switch (shape) {
     case MeshShape::Sphere:
       return CutOut::Ball;
@@ -97,7 +103,8 @@ MeshData ProceduralMeshes::Build(MeshShape shape, MeshDetail detail) {
     case CutOut::None:
       break;
   }
-  const bool full = detail == MeshDetail::Full, tiny = detail == MeshDetail::Tiny;
+  if (shape == MeshShape::Sphere && detail == MeshDetail::Tiny) return FacingSphere();
+  const bool full = detail == MeshDetail::Full, tiny = detail >= MeshDetail::Tiny;
   switch (shape) {
     case MeshShape::Plane:
       return Plane();
@@ -112,9 +119,9 @@ MeshData ProceduralMeshes::Build(MeshShape shape, MeshDetail detail) {
     case MeshShape::Sphere:
       return full ? Sphere() : Sphere(10, 6);
     case MeshShape::Capsule:
-      return full ? Capsule() : Capsule(10, 2);
+      return full ? Capsule() : tiny ? Capsule(6, 1) : Capsule(10, 2);
     case MeshShape::Disc:
-      return full ? Disc() : Disc(10);
+      return full ? Disc() : Disc(tiny ? 6 : 10);
   }
   return Box();
 }
@@ -207,6 +214,19 @@ MeshData ProceduralMeshes::Sphere(int segments, int rings) {
     profile.push_back({0.5f * std::cos(phi), 0.5f * std::sin(phi), {std::cos(phi), std::sin(phi)}});
   }
   Revolve(b, segments, profile);
+  return b.Take();
+}
+
+MeshData ProceduralMeshes::FacingSphere(int segments) {
+  MeshBuilder b;
+  const uint16_t centre = b.Vertex({0, 0, 0}, {0, 0, 1});
+  std::vector<uint16_t> rim;
+  for (int i = 0; i < segments; ++i) {
+    const float a = 2 * kPi * i / segments;
+    rim.push_back(
+        b.Vertex({0.5f * std::cos(a), 0.5f * std::sin(a), 0}, {std::cos(a), std::sin(a), 0}));
+  }
+  for (int i = 0; i < segments; ++i) b.Triangle(centre, rim[i], rim[(i + 1) % segments]);
   return b.Take();
 }
 

@@ -10,15 +10,17 @@
 //   capsule     diameter 0.5, height 1 (half spheres on a cylinder), along y
 // Triangles wind counter-clockwise around their outward normal.
 //
-// The round shapes come in three levels of detail: full, a lower one with about a fifth of the
-// triangles for shapes that cover few pixels (a small object seen from afar), and a lowest for
-// a few pixels. The flat shapes (plane, box) have one. At the lowest detail a ball, a capsule
-// and a disc are cut-outs: one square of two triangles that the pixel shader trims to the
-// shape's outline. The ball's and the capsule's square is a facing square (in the XY plane,
-// facing +z) that the scene pass turns toward the camera, the capsule's around its own axis;
-// the pixel shader lights it with the normals of the shape's front. The disc's is the plane,
-// lying where the disc lies. A software rasteriser pays mostly by the triangle for shapes this
-// small, so a crowd of them costs a fraction of what their own meshes would.
+// The round shapes come in four levels of detail: full, a lower one with about a fifth of the
+// triangles for shapes that cover few pixels (a small object seen from afar), a tiny one for
+// a few pixels and a speck for fewer. The flat shapes (plane, box) have one. The tiny sphere is
+// a facing sphere: a flat disc in the XY plane, facing +z, with the normals of a sphere's half
+// seen from the front (out of the disc at its centre, outward along its rim), which the scene
+// pass turns toward the camera. As specks, a ball, a capsule and a disc are cut-outs: one
+// square of two triangles that the pixel shader trims to the shape's outline. The ball's and
+// the capsule's is a facing square (in the XY plane, facing +z) that the scene pass turns
+// toward the camera, and the pixel shader lights it as the shape's front; the disc's is the
+// plane, lying where the disc lies. A software rasteriser pays mostly by the triangle for
+// shapes this small, so a crowd of them costs a fraction of what their own meshes would.
 #pragma once
 
 #include <cstdint>
@@ -40,9 +42,10 @@ struct MeshData {
   std::vector<uint16_t> indices;
 };
 
-// Low for shapes a few dozen pixels high, Tiny for a few pixels (a unit in a crowd, a spark).
-enum class MeshDetail : uint8_t { Full, Low, Tiny };
-constexpr int kMeshDetailCount = 3;
+// Low for shapes a few dozen pixels high, Tiny for a few pixels (a unit in a crowd, a spark),
+// Speck for fewer (a unit far down the lane).
+enum class MeshDetail : uint8_t { Full, Low, Tiny, Speck };
+constexpr int kMeshDetailCount = 4;
 
 // What a shape at a detail is drawn as: its own mesh, or a square cut to its outline.
 enum class CutOut : uint8_t { None, Ball, Capsule, Disc };
@@ -51,6 +54,8 @@ class ProceduralMeshes {
  public:
   static MeshData Build(MeshShape shape, MeshDetail detail = MeshDetail::Full);
   static CutOut CutOutOf(MeshShape shape, MeshDetail detail);
+  // Whether that shape at that detail is turned toward the camera by the scene pass.
+  static bool FacesTheCamera(MeshShape shape, MeshDetail detail);
 
   static MeshData Plane();
   static MeshData Box();
@@ -60,7 +65,8 @@ class ProceduralMeshes {
   static MeshData Sphere(int segments = 24, int rings = 16);
   static MeshData Capsule(int segments = 20, int capRings = 6);
   static MeshData Disc(int segments = 24);  // flat, facing up, at ground level
-  static MeshData FacingSquare();           // 1 × 1 in the XY plane, facing +z
+  static MeshData FacingSphere(int segments = 8);
+  static MeshData FacingSquare();  // 1 × 1 in the XY plane, facing +z
 };
 
 }  // namespace engine

@@ -84,17 +84,11 @@ glm::mat4 AlongTheAxis(const glm::mat4& model, const ScreenScale& scale) {
           glm::vec4(scale.back * (2.0f * radius), lean), glm::vec4(front, 1)};
 }
 
-// The matrix a shape is drawn with: its own, or its cut-out square's.
+// The matrix a shape is drawn with: its own, or that of its mesh turned toward the camera.
 glm::mat4 DrawnModel(MeshShape mesh, MeshDetail detail, const glm::mat4& model,
                      const ScreenScale& scale) {
-  switch (ProceduralMeshes::CutOutOf(mesh, detail)) {
-    case CutOut::Ball:
-      return FacingTheCamera(model, scale);
-    case CutOut::Capsule:
-      return AlongTheAxis(model, scale);
-    default:
-      return model;
-  }
+  if (!ProceduralMeshes::FacesTheCamera(mesh, detail)) return model;
+  return mesh == MeshShape::Capsule ? AlongTheAxis(model, scale) : FacingTheCamera(model, scale);
 }
 
 // The shape's largest extent in the world, as pixels at its distance (endless at or behind
@@ -111,6 +105,7 @@ float PixelsOnScreen(MeshShape shape, const glm::mat4& model, const ScreenScale&
 }
 
 MeshDetail DetailOfSize(float pixels) {
+  if (pixels < SceneRenderer::kSpeckPixels) return MeshDetail::Speck;
   if (pixels < SceneRenderer::kTinyDetailPixels) return MeshDetail::Tiny;
   return pixels < SceneRenderer::kLowDetailPixels ? MeshDetail::Low : MeshDetail::Full;
 }
@@ -146,9 +141,7 @@ void SceneRenderer::EnsureGl() {
   mesh_.Forget();
   meshPowers_.Forget();
   meshPerVertex_.Forget();
-  cutBall_.Forget();
-  cutCapsule_.Forget();
-  cutDisc_.Forget();
+  for (ShaderProgram* program : CutOutPrograms()) program->Forget();
   blob_.Forget();
   sky_.Forget();
   mesh_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
@@ -156,7 +149,10 @@ void SceneRenderer::EnsureGl() {
   meshPerVertex_.Build("mesh (per vertex)", shaders::kMeshVertexLit,
                        shaders::kMeshVertexLitFragment);
   cutBall_.Build("cut-out ball", shaders::kCutBallVertex, shaders::kCutBallFragment);
+  cutBallFlat_.Build("cut-out ball (flat)", shaders::kCutBallVertex, shaders::kCutBallFlatFragment);
   cutCapsule_.Build("cut-out capsule", shaders::kCutCapsuleVertex, shaders::kCutCapsuleFragment);
+  cutCapsuleFlat_.Build("cut-out capsule (flat)", shaders::kCutCapsuleVertex,
+                        shaders::kCutCapsuleFlatFragment);
   cutDisc_.Build("cut-out disc", shaders::kCutDiscVertex, shaders::kCutDiscFragment);
   blob_.Build("blob", shaders::kMeshVertex, shaders::kBlobFragment);
   sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
@@ -199,9 +195,7 @@ void SceneRenderer::Forget() {
   mesh_.Forget();
   meshPowers_.Forget();
   meshPerVertex_.Forget();
-  cutBall_.Forget();
-  cutCapsule_.Forget();
-  cutDisc_.Forget();
+  for (ShaderProgram* program : CutOutPrograms()) program->Forget();
   blob_.Forget();
   sky_.Forget();
   for (auto& details : meshes_) {
@@ -237,8 +231,12 @@ void SceneRenderer::Collect(const Camera& camera, int height, bool splitStill) {
   const LightSettings light = CurrentLight();
   const bool shadows = light.shadowStrength > 0.0f;
   const ScreenScale scale = ScaleOf(camera, height);
-  auto detailOf = [&](MeshShape mesh, float pixels) {
-    return settings_.detailBySize && HasLowDetail(mesh) ? DetailOfSize(pixels) : MeshDetail::Full;
+  // A blended speck keeps its tiny mesh: under blending, the pixels a cut-out drops cost more
+  // than the triangles it saves.
+  auto detailOf = [&](MeshShape mesh, float pixels, float alpha) {
+    if (!settings_.detailBySize || !HasLowDetail(mesh)) return MeshDetail::Full;
+    const MeshDetail detail = DetailOfSize(pixels);
+    return detail == MeshDetail::Speck && alpha < 1.0f ? MeshDetail::Tiny : detail;
   };
   // Each shape's matrix, detail and layer are found once, in the counting pass, and kept for
   // the second.
@@ -257,7 +255,7 @@ void SceneRenderer::Collect(const Camera& camera, int height, bool splitStill) {
     }
     models_[i] = r->ShapeToWorld();
     const float pixels = PixelsOnScreen(r->mesh, models_[i], scale);
-    details_[i] = detailOf(r->mesh, pixels);
+    details_[i] = detailOf(r->mesh, pixels, alpha);
     // Only large shapes join the still part: the small ones cost little to draw again, and
     // a crowd's members that stop for a moment would change the still part all the time.
     const glm::vec4 color(glm::vec3(r->color), alpha);
@@ -269,7 +267,8 @@ void SceneRenderer::Collect(const Camera& camera, int height, bool splitStill) {
   }
   for (const ShapeBatch* b : batches) {
     for (const ShapeBatch::Instance& in : b->instances()) {
-      const MeshDetail detail = detailOf(b->mesh, PixelsOnScreen(b->mesh, in.model, scale));
+      const MeshDetail detail =
+          detailOf(b->mesh, PixelsOnScreen(b->mesh, in.model, scale), in.color.a);
       batchDetails_.push_back(detail);
       if (in.color.a >= 1.0f) ++counts[kMoving][GroupOf(b->mesh, detail, b->lit)];
     }
@@ -429,12 +428,16 @@ void SceneRenderer::SetupLighting(ShaderProgram& program, const Camera& camera,
   program.Set("uFog", glm::vec2(camera.fogStart, camera.fogEnd));
 }
 
-ShaderProgram& SceneRenderer::ProgramOf(MeshShape shape, MeshDetail detail) {
+std::array<ShaderProgram*, 5> SceneRenderer::CutOutPrograms() {
+  return {&cutBall_, &cutBallFlat_, &cutCapsule_, &cutCapsuleFlat_, &cutDisc_};
+}
+
+ShaderProgram& SceneRenderer::ProgramOf(MeshShape shape, MeshDetail detail, bool lit) {
   switch (ProceduralMeshes::CutOutOf(shape, detail)) {
     case CutOut::Ball:
-      return cutBall_;
+      return lit ? cutBall_ : cutBallFlat_;
     case CutOut::Capsule:
-      return cutCapsule_;
+      return lit ? cutCapsule_ : cutCapsuleFlat_;
     case CutOut::Disc:
       return cutDisc_;
     case CutOut::None:
@@ -445,7 +448,7 @@ ShaderProgram& SceneRenderer::ProgramOf(MeshShape shape, MeshDetail detail) {
 }
 
 ShaderProgram& SceneRenderer::ProgramFor(int group) {
-  ShaderProgram& program = ProgramOf(ShapeOf(group), DetailOf(group));
+  ShaderProgram& program = ProgramOf(ShapeOf(group), DetailOf(group), group % 2 == 1);
   program.Use();
   program.Set("uLit", static_cast<float>(group % 2));
   return program;
@@ -589,8 +592,9 @@ SceneRenderer::Stats SceneRenderer::Draw(const Camera& camera, float aspect, Par
   EnsureGl();
   Stats stats;
   ShaderProgram& lit = LitProgram();
-  const std::array<ShaderProgram*, 5> meshPrograms{&lit, &meshPerVertex_, &cutBall_, &cutCapsule_,
-                                                   &cutDisc_};
+  const auto cutOuts = CutOutPrograms();
+  std::array<ShaderProgram*, 2 + cutOuts.size()> meshPrograms{&lit, &meshPerVertex_};
+  std::copy(cutOuts.begin(), cutOuts.end(), meshPrograms.begin() + 2);
   for (const ShaderProgram* program : meshPrograms) {
     if (!program->IsValid()) return stats;
   }

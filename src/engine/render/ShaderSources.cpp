@@ -135,7 +135,8 @@ void main() {
 // camera by vLean, that ball lies further along than the pixel: its front there is the
 // cylinder's); outside them it is dropped. The ways toward the sun, up, toward the eye
 // and halfway are put in the square's axes once per shape, from its middle, as they hardly
-// change across a few pixels; so are its colour and its fog.
+// change across a few pixels; so are its colour and its fog. Unlit (FLAT), only the outline is
+// worked out.
 const char* const kCutOutVertexMain = R"(
 out vec2 vLocal;
 flat out float vStraight;
@@ -187,10 +188,12 @@ void main() {
 #endif
   float r2 = dot(p, p);
   if (r2 > 1.0) discard;
+#ifdef FLAT
+  vec3 shaded = vColor.rgb;
+#else
   vec3 n = vec3(p, sqrt(1.0 - r2));
-  vec3 shaded = uLit < 0.5
-                    ? vColor.rgb
-                    : ShadeLit(vColor.rgb, dot(n, vSun), dot(n, vUp), dot(n, vEye), dot(n, vHalf));
+  vec3 shaded = ShadeLit(vColor.rgb, dot(n, vSun), dot(n, vUp), dot(n, vEye), dot(n, vHalf));
+#endif
   outColor = vec4(mix(shaded, uFogColor, vFog), vColor.a);
 }
 )";
@@ -219,14 +222,18 @@ std::string CutOutFragment(const char* defines) {
 }  // namespace
 const std::string cutBallVertex = CutOutVertex("");
 const std::string cutBallFragment = CutOutFragment("");
+const std::string cutBallFlatFragment = CutOutFragment("#define FLAT\n");
 const std::string cutCapsuleVertex = CutOutVertex("#define CAPSULE\n");
 const std::string cutCapsuleFragment = CutOutFragment("#define CAPSULE\n");
+const std::string cutCapsuleFlatFragment = CutOutFragment("#define CAPSULE\n#define FLAT\n");
 const std::string cutDiscVertex = std::string("#version 300 es\n#define CUT_DISC") +
                                   kMeshVertexInputs + kShadingBody + kMeshVertexLitMain;
 const char* const kCutBallVertex = cutBallVertex.c_str();
 const char* const kCutBallFragment = cutBallFragment.c_str();
+const char* const kCutBallFlatFragment = cutBallFlatFragment.c_str();
 const char* const kCutCapsuleVertex = cutCapsuleVertex.c_str();
 const char* const kCutCapsuleFragment = cutCapsuleFragment.c_str();
+const char* const kCutCapsuleFlatFragment = cutCapsuleFlatFragment.c_str();
 const char* const kCutDiscVertex = cutDiscVertex.c_str();
 const char* const kCutDiscFragment = kCutDiscFragmentSource;
 

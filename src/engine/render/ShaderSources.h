@@ -20,8 +20,10 @@ extern const char* const kMeshVertexLit;       // the same light, shaded at the 
 extern const char* const kMeshVertexLitFragment;
 extern const char* const kCutBallVertex;
 extern const char* const kCutBallFragment;
+extern const char* const kCutBallFlatFragment;  // unlit
 extern const char* const kCutCapsuleVertex;
 extern const char* const kCutCapsuleFragment;
+extern const char* const kCutCapsuleFlatFragment;
 extern const char* const kCutDiscVertex;
 extern const char* const kCutDiscFragment;
 extern const char* const kBlobFragment;

@@ -338,8 +338,10 @@ TEST_F(RenderSettingsTest, ARoundShapeSmallOnTheScreenTakesALowerDetail) {
                         {sphere, glm::vec3(0.2f), 5.0f, MeshDetail::Low},
                         {sphere, glm::vec3(0.2f), 2.0f, MeshDetail::Full},
                         {sphere, glm::vec3(1.0f), 20.0f, MeshDetail::Low},
-                        {sphere, glm::vec3(0.05f), 5.0f, MeshDetail::Tiny},
-                        {sphere, glm::vec3(1.0f), 60.0f, MeshDetail::Tiny},
+                        {sphere, glm::vec3(0.15f), 5.0f, MeshDetail::Tiny},
+                        {sphere, glm::vec3(1.0f), 40.0f, MeshDetail::Tiny},
+                        {sphere, glm::vec3(0.05f), 5.0f, MeshDetail::Speck},
+                        {sphere, glm::vec3(1.0f), 60.0f, MeshDetail::Speck},
                         {sphere, glm::vec3(1.0f), -1.0f, MeshDetail::Full},  // behind the camera
                         {capsule, {0.3f, 0.15f, 0.3f}, 5.0f, MeshDetail::Tiny},
                         {capsule, {0.3f, 0.25f, 0.3f}, 5.0f, MeshDetail::Low},
@@ -408,18 +410,19 @@ Patch RedPatch(const Image& image) {
   return p;
 }
 
-TEST_F(RenderSettingsTest, ATinyRoundShapeCoversAndShadesLikeItsFullMesh) {
-  // Each about 20 pixels high: the lowest detail, a square that the pixel shader trims, against
-  // the full mesh drawn alike. A capsule longer than its own shape has caps a little rounder
-  // than its mesh's, which shows in a few pixels.
+TEST_F(RenderSettingsTest, ASpeckCoversAndShadesLikeItsFullMesh) {
+  // Each a little below a speck's height: a square that the pixel shader trims, against the
+  // full mesh drawn alike. A capsule longer than its own shape has caps a little rounder than
+  // its mesh's, which shows in a few pixels.
+  const float size = 0.8f * SceneRenderer::kSpeckPixels * 5.0f / 831.0f;  // at 5 units
   struct Case {
     MeshShape shape;
     glm::vec3 scale;
     int largestGap;  // in any pixel's channel
   };
-  const Case cases[] = {{MeshShape::Sphere, glm::vec3(0.1f), 8},
-                        {MeshShape::Capsule, {0.12f, 0.16f, 0.12f}, 64},
-                        {MeshShape::Disc, glm::vec3(0.15f), 8}};
+  const Case cases[] = {{MeshShape::Sphere, glm::vec3(size), 8},
+                        {MeshShape::Capsule, glm::vec3(0.75f, 1.0f, 0.75f) * size, 64},
+                        {MeshShape::Disc, glm::vec3(size), 8}};
   Camera* camera = AddCamera();
   MeshRenderer* shape = AddShape(MeshShape::Sphere, {0, 0, 0}, Rgb(0xFF0000));
   const auto renderBoth = [&](bool lit) {
@@ -441,13 +444,13 @@ TEST_F(RenderSettingsTest, ATinyRoundShapeCoversAndShadesLikeItsFullMesh) {
       const std::string where = std::to_string(static_cast<int>(c.shape)) + " from " +
                                 std::to_string(eye.x) + "," + std::to_string(eye.y);
       ASSERT_EQ(SceneRenderer::DetailFor(c.shape, shape->ShapeToWorld(), *camera, 960),
-                MeshDetail::Tiny)
+                MeshDetail::Speck)
           << where;
       const auto [tinyFlat, fullFlat] = renderBoth(false);  // the outline
       const Patch tiny = RedPatch(tinyFlat), full = RedPatch(fullFlat);
       ASSERT_GT(full.count, 20) << where;
-      EXPECT_NEAR(tiny.right - tiny.left, full.right - full.left, 1.5f) << where;
-      EXPECT_NEAR(tiny.bottom - tiny.top, full.bottom - full.top, 1.5f) << where;
+      EXPECT_NEAR(tiny.right - tiny.left, full.right - full.left, 2.0f) << where;  // a pixel a side
+      EXPECT_NEAR(tiny.bottom - tiny.top, full.bottom - full.top, 2.0f) << where;
       EXPECT_NEAR(tiny.count, full.count, 0.12f * full.count + 2) << where;
       // Lit: the same light inside the outline, on average and pixel by pixel.
       const auto [tinyLit, fullLit] = renderBoth(true);
