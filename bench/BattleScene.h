@@ -16,8 +16,6 @@
 // One BattleScene at a time: it owns the engine's scene while it lives.
 #pragma once
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -25,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "engine/contacts/BoxTrigger.h"
 #include "engine/contacts/Contacts.h"
 #include "engine/core/Engine.h"
@@ -131,10 +130,7 @@ class BattleScene {
     engine::Engine::Get().ResetForTests();
     engine::Log::SetQuiet(true);
     engine::Prefs::Get().Close();
-    engine::ResourceStore& store = engine::ResourceStore::Get();
-    store.SetRoot(TemplateFolder().path);
-    unit_ = store.LoadTemplate("Prefabs/Bench/Unit");
-    enemy_ = store.LoadTemplate("Prefabs/Bench/Enemy");
+    LoadTemplates();
     ListenForRemovals();
     current_ = this;
     MakeServices();
@@ -158,22 +154,18 @@ class BattleScene {
  private:
   using Json = nlohmann::json;
 
-  // Unit templates as content would give them, written where the resource store reads them;
-  // the folder goes when the program ends.
-  struct Folder {
-    std::filesystem::path path;
-    ~Folder() {
-      std::error_code ignored;
-      std::filesystem::remove_all(path, ignored);
-    }
-  };
-  static const Folder& TemplateFolder() {
-    static const Folder folder{WriteTemplates()};
-    return folder;
+  // The unit templates as content would give them, written to a folder of their own and read
+  // by the resource store, which keeps them: the folder goes at once, so nothing is left behind
+  // however the program ends.
+  void LoadTemplates() {
+    const BenchFolder folder("battle_scene");
+    WriteTemplates(folder.path());
+    engine::ResourceStore& store = engine::ResourceStore::Get();
+    store.SetRoot(folder.path());
+    unit_ = store.LoadTemplate("Prefabs/Bench/Unit");
+    enemy_ = store.LoadTemplate("Prefabs/Bench/Enemy");
   }
-  static std::filesystem::path WriteTemplates() {
-    const std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                       ("lanefall_bench_battle_scene_" + std::to_string(getpid()));
+  static void WriteTemplates(const std::filesystem::path& root) {
     std::filesystem::create_directories(root / "Prefabs/Bench");
     auto unit = [](const char* name, const char* type, int layer, std::vector<int> touches) {
       return Json{{"name", name},
@@ -195,7 +187,6 @@ class BattleScene {
         << unit("Unit", "Character", kPlayerLayer, {kEnemyLayer, kStaticLayer}).dump(1);
     std::ofstream(root / "Prefabs/Bench/Enemy.json")
         << unit("Enemy", "Enemy", kEnemyLayer, {kPlayerLayer, kStaticLayer}).dump(1);
-    return root;
   }
 
   void MakeServices() {

@@ -3,7 +3,6 @@
 // instantiation. The template is loaded and checked once, before timing.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/Scene.h"
@@ -20,6 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using bench::BenchFolder;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kObjects = 200;
@@ -82,12 +83,11 @@ double Median(std::vector<double> values) {
 }
 
 void BM_Instantiate200(benchmark::State& state) {
-  const fs::path root =
-      fs::temp_directory_path() / ("lanefall_bench_instantiate_" + std::to_string(getpid()));
+  const BenchFolder root("instantiate");
   fs::create_directories(root / "Bench");
   std::ofstream(root / "Bench/Army.json") << Army().dump();
   engine::ResourceStore& store = engine::ResourceStore::Get();
-  store.SetRoot(root);
+  store.SetRoot(root.path());
   const engine::Prefab army = store.LoadTemplate("Bench/Army");
   if (!army.IsValid()) {
     state.SkipWithError("the army template does not load");
@@ -106,7 +106,6 @@ void BM_Instantiate200(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["median_ms"] = Median(Samples());
-  fs::remove_all(root);
 }
 
 BENCHMARK(BM_Instantiate200)->Unit(benchmark::kMillisecond);

@@ -17,7 +17,6 @@
 // The JSON line is the slowest median of the four.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "BenchProcess.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -44,6 +44,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using bench::BenchFolder;
 using bench::BenchProcess;
 using Clock = std::chrono::steady_clock;
 
@@ -211,12 +212,9 @@ void Register(int stage, Case which) {
 int main(int argc, char** argv) {
   BenchProcess::PinToOneCore();
   benchmark::Initialize(&argc, argv);
-  const fs::path saveDir =
-      fs::temp_directory_path() / ("lanefall_bench_levelload_" + std::to_string(getpid()));
-  fs::create_directories(saveDir);
-  if (!StartGame(saveDir)) {
+  const BenchFolder saveDir("levelload");  // a first start's save, made afresh
+  if (!StartGame(saveDir.path())) {
     std::fprintf(stderr, "levelload: the game did not reach its menu\n");
-    fs::remove_all(saveDir);
     return 1;
   }
   const int largest = LargestStage();
@@ -228,7 +226,6 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   engine::Platform::Shutdown();
   engine::Prefs::Get().Close();
-  fs::remove_all(saveDir);
   std::fflush(stdout);
   double worst = 0.0;
   for (const auto& [name, ms] : Medians()) worst = std::max(worst, ms);

@@ -19,12 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "engine/prefs/Prefs.h"
 #include "game/core/UserData.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using bench::BenchFolder;
 using Clock = std::chrono::steady_clock;
 
 constexpr size_t kRecordBytes = 600;
@@ -56,14 +58,6 @@ std::string Record(int money) {
   return record + "\"}";
 }
 
-fs::path ScratchDir(const char* name) {
-  const fs::path dir = fs::temp_directory_path() /
-                       ("lanefall_bench_" + std::string(name) + "_" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
-
 template <class Save>
 void TimeSaves(benchmark::State& state, const std::string& name, Save save) {
   std::vector<double>& samples = Samples()[name];
@@ -80,16 +74,15 @@ void TimeSaves(benchmark::State& state, const std::string& name, Save save) {
 }
 
 void BM_Save_Prefs(benchmark::State& state) {
-  const fs::path dir = ScratchDir("prefs");
+  const BenchFolder dir("save_prefs");
   engine::Prefs& prefs = engine::Prefs::Get();
-  if (!prefs.Open(dir)) {
+  if (!prefs.Open(dir.path())) {
     state.SkipWithError("cannot open the store");
     return;
   }
   TimeSaves(state, "BM_Save_Prefs",
             [&prefs](const std::string& record) { return prefs.SetString("_data", record); });
   prefs.Close();
-  fs::remove_all(dir);
 }
 
 // The baseline: write-temp, fsync, rename.
@@ -104,17 +97,16 @@ bool SaveFile(const fs::path& file, const std::string& text) {
 }
 
 void BM_Save_TempFsyncRename(benchmark::State& state) {
-  const fs::path dir = ScratchDir("file");
+  const BenchFolder dir("save_file");
   TimeSaves(state, "BM_Save_TempFsyncRename",
             [&dir](const std::string& record) { return SaveFile(dir / "record.json", record); });
-  fs::remove_all(dir);
 }
 
 // One purchase on the game's own record, `commits` saves of the whole record for it.
 void TimePurchases(benchmark::State& state, const std::string& name, int commits) {
-  const fs::path dir = ScratchDir(commits == 1 ? "action" : "action2");
+  const BenchFolder dir(commits == 1 ? "save_action" : "save_action2");
   engine::Prefs& prefs = engine::Prefs::Get();
-  if (!prefs.Open(dir)) {
+  if (!prefs.Open(dir.path())) {
     state.SkipWithError("cannot open the store");
     return;
   }
@@ -135,7 +127,6 @@ void TimePurchases(benchmark::State& state, const std::string& name, int commits
   }
   state.counters["median_ms"] = Median(samples);
   prefs.Close();
-  fs::remove_all(dir);
 }
 
 void BM_ActionSave_OneWrite(benchmark::State& state) {

@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "BenchProcess.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/Engine.h"
@@ -53,6 +54,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using bench::BenchFolder;
 using bench::BenchProcess;
 using Clock = std::chrono::steady_clock;
 
@@ -189,18 +191,15 @@ double Median(const std::vector<Sample>& samples, Field field) {
 }
 
 void BM_StartUpToMenu(benchmark::State& state) {
-  const fs::path saveDir =
-      fs::temp_directory_path() / ("lanefall_bench_startup_" + std::to_string(getpid()));
-  fs::remove_all(saveDir);
-  fs::create_directories(saveDir);
-  if (!BenchProcess::RunSelf("prepare", {saveDir.string()})) {
+  const BenchFolder saveDir("startup");
+  if (!BenchProcess::RunSelf("prepare", {saveDir.path().string()})) {
     state.SkipWithError("the returning player's save could not be written");
     return;
   }
   Samples().clear();
   for (auto _ : state) {
     const auto start = Clock::now();
-    const auto output = BenchProcess::RunSelf("startup", {saveDir.string()});
+    const auto output = BenchProcess::RunSelf("startup", {saveDir.path().string()});
     const double processMs =
         std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     Sample s;
@@ -223,7 +222,6 @@ void BM_StartUpToMenu(benchmark::State& state) {
   state.counters["wall_ms"] = Median(samples, &Sample::wallMs);
   state.counters["process_ms"] = Median(samples, &Sample::processMs);
   state.counters["frames"] = samples.empty() ? 0 : samples.front().frames;
-  fs::remove_all(saveDir);
 }
 
 BENCHMARK(BM_StartUpToMenu)->Unit(benchmark::kMillisecond)->Iterations(kRuns)->UseManualTime();
@@ -240,17 +238,14 @@ void BM_StartUpToMenuWindowed(benchmark::State& state) {
     state.SkipWithError("no display for a window (DISPLAY is not set)");
     return;
   }
-  const fs::path saveDir =
-      fs::temp_directory_path() / ("lanefall_bench_startup_window_" + std::to_string(getpid()));
-  fs::remove_all(saveDir);
-  fs::create_directories(saveDir);
-  if (!BenchProcess::RunSelf("prepare", {saveDir.string()})) {
+  const BenchFolder saveDir("startup_window");
+  if (!BenchProcess::RunSelf("prepare", {saveDir.path().string()})) {
     state.SkipWithError("the returning player's save could not be written");
     return;
   }
   std::vector<Sample> samples;
   for (auto _ : state) {
-    const auto output = BenchProcess::RunSelf("startup_window", {saveDir.string()});
+    const auto output = BenchProcess::RunSelf("startup_window", {saveDir.path().string()});
     Sample s;
     int errors = 0;
     if (!output ||
@@ -271,7 +266,6 @@ void BM_StartUpToMenuWindowed(benchmark::State& state) {
   // The waits the start-up prescribes: the game time of the virtual-clock start-up.
   const double virtualFrames = Samples().empty() ? 0 : Samples().front().frames;
   state.counters["waits_ms"] = virtualFrames * 1000.0 / 60.0;
-  fs::remove_all(saveDir);
 }
 
 BENCHMARK(BM_StartUpToMenuWindowed)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();

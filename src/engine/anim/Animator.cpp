@@ -20,7 +20,9 @@ LANEFALL_COMPONENT(Animator, r.Field("clips", &Animator::clips)
 
 namespace {
 
-constexpr int kAnimatorLines = 6;  // the component's base and fields up to its bound targets
+constexpr int kAnimatorLines = 4;  // the component's base and what the phase reads (Animator.h)
+// A scene object's lines up to its active flag and parent, which the activity check reads.
+constexpr int kObjectLines = 4;
 
 // The animators to advance, in the order they were created. A removal leaves a hole, which the
 // walk passes over; the holes are closed up once they are an eighth of the list (closing moves
@@ -141,10 +143,12 @@ void Animator::AdvanceAll() {
     }
     if (i + kPrefetchAhead / 2 < count && items[i + kPrefetchAhead / 2] != nullptr) {
       const Animator* soon = items[i + kPrefetchAhead / 2];
-      PrefetchObject(&soon->object());
+      PrefetchObject(&soon->object(), kObjectLines);
       Prefetch(soon->targets_.data());
-      // And the pose its clip writes (a unit's walk moves its model's pose child).
+      // And the pose its clip writes (a unit's walk moves its model's pose child), with the
+      // slot of the handle pool the sample resolves it by.
       if (soon->written_ != nullptr) PrefetchObject(&soon->written_->transform(), 2);
+      if (const void* slot = HandlePool::SlotOf(soon->writtenHandle_)) Prefetch(slot);
     }
     Animator* animator = items[i];
     // A hit's squash holds its last pose long after it ended: passed over without a look at its
@@ -194,6 +198,7 @@ void Animator::Advance(float seconds) {
 void Animator::Sample(float time) {
   clip_->Sample(time, object(), targets_);
   written_ = targets_.empty() ? nullptr : targets_.front().seen;
+  writtenHandle_ = targets_.empty() ? Handle{} : targets_.front().object.handle();
 }
 
 void Animator::FireEvents(float from, float to, bool includeFrom) {

@@ -29,11 +29,23 @@
 namespace engine {
 
 class Animator : public Component {
+  // What the animate phase reads of every animator each frame comes first, right after the
+  // component's base, so that a unit's animator takes few cache lines: the walk visits
+  // thousands of them.
+  const AnimClip* clip_ = nullptr;
+  std::vector<AnimClip::Target> targets_;  // the current clip's tracks' objects, bound once
+  const SceneObject* written_ = nullptr;   // the first of them as bound: its pose loaded ahead
+  Handle writtenHandle_{};                 // and its handle, whose pool slot is loaded ahead
+  float time_ = 0.0f;
+  bool fresh_ = false;    // played since the last advance: show the first pose only
+  bool resting_ = false;  // at the end of a state that does not loop: advancing does nothing
+  unsigned playId_ = 0;   // bumped by Play: events of an older state stop firing
+
  public:
-  std::vector<std::shared_ptr<AnimClip>> clips;
-  std::string defaultState;
   bool unscaledTime = false;
   float speed = 1.0f;
+  std::vector<std::shared_ptr<AnimClip>> clips;
+  std::string defaultState;
 
   ~Animator() override;
 
@@ -62,13 +74,6 @@ class Animator : public Component {
   void Sample(float time);
 
   std::string state_;
-  const AnimClip* clip_ = nullptr;
-  std::vector<AnimClip::Target> targets_;  // the current clip's tracks' objects, bound once
-  const SceneObject* written_ = nullptr;   // the first of them as bound: its pose loaded ahead
-  float time_ = 0.0f;
-  bool fresh_ = false;        // played since the last advance: show the first pose only
-  bool resting_ = false;      // at the end of a state that does not loop: advancing does nothing
-  unsigned playId_ = 0;       // bumped by Play: events of an older state stop firing
   size_t registryIndex_ = 0;  // place in the animate phase's list
   bool registered_ = false;
   std::set<std::string> warned_;

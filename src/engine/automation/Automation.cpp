@@ -10,6 +10,7 @@
 #include <memory>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 #include "engine/automation/SinceReaders.h"
 #include "engine/core/CharConv.h"
@@ -213,10 +214,16 @@ std::optional<OrderedJson> Automation::Set(const ScriptArgs& args) {
   const std::string value = Trim(args.text.substr(target.size()));  // the text starts with it
   auto setter = setters_.find(prefix);
   if (setter == setters_.end()) return Error("unknown target \"" + target + "\"");
-  if (!setter->second(name, value)) {
-    return Error("cannot set \"" + target + "\" to \"" + value + "\"");
-  }
-  return std::nullopt;
+  const SetResult result = setter->second(name, value);
+  if (result.done) return std::nullopt;
+  if (!result.why.empty()) return Error("cannot set \"" + target + "\": " + result.why);
+  return Error("cannot set \"" + target + "\" to \"" + value + "\"");
+}
+
+Automation::SetResult Automation::SetResult::Refused(std::string why) {
+  SetResult result(false);
+  result.why = std::move(why);
+  return result;
 }
 
 std::optional<OrderedJson> Automation::Execute(const std::string& line) {

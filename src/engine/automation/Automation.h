@@ -27,7 +27,8 @@
 //                               script, or from a reader's first take, so a game that nobody
 //                               reads keeps nothing
 //   AddSetter("player", fn)     `set player.NAME VALUE`; fn returns false for an unknown name or
-//                               a bad value (an error line follows)
+//                               a bad value (an error line follows), or SetResult::Refused(why)
+//                               for a value it cannot take yet (the error line gives why)
 //   AddCommand("tap", fn)       a new command; fn returns the JSON to print, nothing, or
 //                               Automation::Error(...)
 // Sections appear in the order they were first registered (a second registration under a name
@@ -59,9 +60,18 @@ class Automation {
   static Automation& Get();  // the game's driver (its run state restarts with ResetForTests)
   Automation();              // a driver of one's own, with the built-in commands only (tests)
 
+  // What a setter answers: true (set), false (an unknown name or a bad value), or a refusal
+  // with its reason. A plain true or false converts to it.
+  struct SetResult {
+    SetResult(bool done) : done(done) {}  // NOLINT(google-explicit-constructor)
+    static SetResult Refused(std::string why);
+    bool done;
+    std::string why;  // empty unless refused
+  };
+
   // Extension points (a second registration under a name replaces the first).
   using Section = std::function<OrderedJson()>;
-  using Setter = std::function<bool(const std::string& name, const std::string& value)>;
+  using Setter = std::function<SetResult(const std::string& name, const std::string& value)>;
   using Command = std::function<std::optional<OrderedJson>(const ScriptArgs& args)>;
   void AddStateSection(const std::string& name, Section section);
   void AddSinceSection(const std::string& name, Section drain);

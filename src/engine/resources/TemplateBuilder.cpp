@@ -23,6 +23,13 @@ std::vector<std::string> SplitPath(const std::string& path) {
   return parts;
 }
 
+// The value of an object's key, or null: one search where asking and then reading takes two
+// (every object and component of every instance asks a few of these).
+const Json* Member(const Json& j, const char* key) {
+  const auto it = j.find(key);
+  return it == j.end() ? nullptr : &*it;
+}
+
 }  // namespace
 
 TemplateBuilder::TemplateBuilder(ResourceStore& store, Mode mode, std::string file)
@@ -72,19 +79,21 @@ int TemplateBuilder::NewNode(const std::string& name, int parent) {
 
 int TemplateBuilder::ReadObject(const Json& j, int parent, Scope scope) {
   std::string name = kDefaultName;
-  if (j.contains("name") && j["name"].is_string()) name = j["name"].get<std::string>();
+  if (const Json* given = Member(j, "name"); given != nullptr && given->is_string()) {
+    name = given->get<std::string>();
+  }
   // A tree this deep is no game content, and walking it further would exhaust the stack.
   if (parent >= 0 && nodes_[parent].depth >= kMaxDepth) {
     ErrorAt(scope, PathOf(parent, scope.root) + "/" + name,
             "objects nested more than " + std::to_string(kMaxDepth) + " deep");
     return -1;
   }
-  if (j.contains("template")) return ReadNested(j, parent, scope);
+  if (Member(j, "template") != nullptr) return ReadNested(j, parent, scope);
   const int node = NewNode(name, parent);
   if (scope.root < 0) scope.root = node;
   ReadObjectKeys(j, node, scope);
-  if (j.contains("components")) ReadComponents(j["components"], node, scope);
-  if (j.contains("children")) ReadChildren(j["children"], node, scope);
+  if (const Json* components = Member(j, "components")) ReadComponents(*components, node, scope);
+  if (const Json* children = Member(j, "children")) ReadChildren(*children, node, scope);
   return node;
 }
 
@@ -160,10 +169,11 @@ void TemplateBuilder::ReadComponent(const Json& j, size_t index, int node, const
   const auto entry = [&] {
     return PathOf(node, scope.root) + ".components[" + std::to_string(index) + "]";
   };
-  if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+  const Json* typeValue = j.is_object() ? Member(j, "type") : nullptr;
+  if (typeValue == nullptr || !typeValue->is_string()) {
     return ErrorAt(scope, entry(), "expected {\"type\": name, fields...}");
   }
-  const std::string& typeName = j["type"].get_ref<const std::string&>();
+  const std::string& typeName = typeValue->get_ref<const std::string&>();
   const ComponentType* type = ComponentRegistry::Get().Find(typeName);
   if (type == nullptr) {
     return ErrorAt(scope, entry(), "unknown component type \"" + typeName + "\"");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Prefetch.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -106,9 +107,18 @@ void RoutineScheduler::Resume(size_t index) {
   }
 }
 
+void RoutineScheduler::LoadWaitAhead(size_t index) const {
+  // The frame's address comes from the handle without a load, so a routine that has ended by
+  // then costs nothing.
+  if (index < entries_.size() && entries_[index].co) {
+    Prefetch(&entries_[index].co.promise().wait);
+  }
+}
+
 void RoutineScheduler::ResumeFixedStepWaiters() {
   const size_t count = entries_.size();
   for (size_t i = 0; i < count; ++i) {
+    LoadWaitAhead(i + kPrefetchAhead);
     if (entries_[i].co && IsDue(entries_[i].co.promise().wait, true)) Resume(i);
   }
 }
@@ -118,6 +128,7 @@ void RoutineScheduler::ResumeFrameWaiters() {
   // that ends may release one that waits on it later in the same walk.
   const size_t count = entries_.size();
   for (size_t i = 0; i < count; ++i) {
+    LoadWaitAhead(i + kPrefetchAhead);
     if (entries_[i].co && IsDue(entries_[i].co.promise().wait, false)) Resume(i);
   }
   Compact();

@@ -41,6 +41,9 @@ class RoutineScheduler {
     Handle owner;
   };
   bool IsDue(const RoutineWait& wait, bool fixedPhase) const;
+  // Each walk reads what every routine waits for, in frames scattered across the heap: the
+  // one `index` is loaded ahead.
+  void LoadWaitAhead(size_t index) const;
   void Resume(size_t index);
   void Compact();
 

@@ -27,6 +27,11 @@ class HandlePool {
     const Slot& slot = slots_[handle.index];
     return slot.generation == handle.generation ? slot.target : nullptr;
   }
+  // Where Resolve will look for `handle` (null for a handle it would not look up): only to load
+  // that slot ahead of a walk over thousands of handles scattered across the pool.
+  static const void* SlotOf(Handle handle) {
+    return handle.index == 0 || handle.index >= slotCount_ ? nullptr : &slots_[handle.index];
+  }
 
   struct Slot {
     void* target = nullptr;

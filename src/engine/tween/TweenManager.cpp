@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Prefetch.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/time/Time.h"
@@ -24,6 +25,7 @@ TweenManager::TweenManager() {
 TweenState& TweenManager::Add(std::unique_ptr<TweenState> state) {
   state->id = nextId_++;
   state->createdFrame = Time::frameCount();
+  aims_.push_back({state->target, state->owner});
   tweens_.push_back(std::move(state));
   return *tweens_.back();
 }
@@ -43,16 +45,17 @@ int TweenManager::ActiveCount() const {
 
 void TweenManager::Clear() {
   tweens_.clear();
+  aims_.clear();
 }
 
 int TweenManager::KillWhere(Handle handle, bool byOwner) {
   int killed = 0;
-  for (auto& t : tweens_) {
-    if (t->finished) continue;
-    if ((byOwner ? t->owner : t->target) == handle) {
-      t->finished = true;
-      ++killed;
-    }
+  for (size_t i = 0; i < aims_.size(); ++i) {
+    if ((byOwner ? aims_[i].owner : aims_[i].target) != handle) continue;
+    TweenState& t = *tweens_[i];
+    if (t.finished) continue;
+    t.finished = true;
+    ++killed;
   }
   return killed;
 }
@@ -66,9 +69,10 @@ int TweenManager::Kill(const Component& target) {
 }
 
 int TweenManager::CountFor(const SceneObject& target) {
+  const TweenManager& manager = Get();
   int count = 0;
-  for (auto& t : Get().tweens_) {
-    if (!t->finished && t->owner == target.handle()) ++count;
+  for (size_t i = 0; i < manager.aims_.size(); ++i) {
+    if (manager.aims_[i].owner == target.handle() && !manager.tweens_[i]->finished) ++count;
   }
   return count;
 }
@@ -77,6 +81,7 @@ void TweenManager::Update() {
   const uint64_t frame = Time::frameCount();
   // By index: completion callbacks may add tweens, which then take their start values now.
   for (size_t i = 0; i < tweens_.size(); ++i) {
+    LoadAhead(i);
     TweenState& tween = *tweens_[i];
     if (tween.finished) continue;
     if (HandlePool::Resolve(tween.target) == nullptr) {
@@ -87,7 +92,38 @@ void TweenManager::Update() {
     if (tween.createdFrame == frame) dt = 0.0;
     Advance(tween, dt);
   }
-  std::erase_if(tweens_, [](const auto& t) { return t->finished; });
+  RemoveFinished();
+}
+
+void TweenManager::RemoveFinished() {
+  size_t kept = 0;
+  for (size_t i = 0; i < tweens_.size(); ++i) {
+    if (tweens_[i]->finished) continue;
+    if (kept != i) {
+      tweens_[kept] = std::move(tweens_[i]);
+      aims_[kept] = aims_[i];
+    }
+    ++kept;
+  }
+  tweens_.resize(kept);
+  aims_.resize(kept);
+}
+
+void TweenManager::LoadAhead(size_t index) const {
+  // Each tween is a trip to memory, then its target's slot in the handle pool, then the target
+  // itself: each is loaded a few tweens before it is needed.
+  const size_t count = tweens_.size();
+  if (index + kPrefetchAhead < count) PrefetchObject(tweens_[index + kPrefetchAhead].get(), 2);
+  if (index + kPrefetchAhead / 2 < count) {
+    if (const void* slot = HandlePool::SlotOf(tweens_[index + kPrefetchAhead / 2]->target)) {
+      Prefetch(slot);
+    }
+  }
+  if (index + kPrefetchAhead / 4 < count) {
+    if (const void* target = HandlePool::Resolve(tweens_[index + kPrefetchAhead / 4]->target)) {
+      PrefetchObject(target, 2);
+    }
+  }
 }
 
 void TweenManager::Advance(TweenState& tween, double dt) {

@@ -20,7 +20,8 @@ class SceneObject;
 
 class TweenManager {
  public:
-  static TweenManager& Get();  // fills the tweens slot of the frame and adds the reset listener on first use
+  static TweenManager&
+  Get();  // fills the tweens slot of the frame and adds the reset listener on first use
 
   // Stops tweens without completing them (their callbacks never run); returns how many.
   static int Kill(const SceneObject& target);      // its own tweens and those of its components
@@ -38,10 +39,20 @@ class TweenManager {
  private:
   TweenManager();
   void Advance(TweenState& tween, double dt);
+  void LoadAhead(size_t index) const;  // what the update of the tweens after `index` reads
   void Finish(TweenState& tween);
   int KillWhere(Handle handle, bool byOwner);
 
+  void RemoveFinished();  // keeps the rest in order, with their aims
+
   std::vector<std::unique_ptr<TweenState>> tweens_;
+  // What each tween of `tweens_` (same index) changes, packed: a kill at every unit's start
+  // looks through all tweens, and a trip to memory for each would cost more than the kill.
+  struct Aim {
+    Handle target;
+    Handle owner;
+  };
+  std::vector<Aim> aims_;
   uint32_t nextId_ = 1;
 };
 

@@ -23,7 +23,7 @@
 
 namespace engine::ui {
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
   glm::vec2 anchorMin{0.5f};
   glm::vec2 anchorMax{0.5f};

@@ -135,13 +135,18 @@ engine::Routine GameManager::Preload() {
   engine::Screen::SetTargetFrameRate(60);
   engine::Screen::SetMultiTouch(false);
   engine::Screen::SetNeverSleep(true);
+  LoadRecord();
+  StartRoutine(LoadLevel(false));
+  co_await Wait::NextFixedStep();
+}
+
+void GameManager::LoadRecord() {
   userData = UserData::Load();
+  recordLoaded = true;
   skinBought.assign(kSkinCount, false);
   LoadSkinBought();
   skinBought[0] = true;
   SaveSkinBought();
-  StartRoutine(LoadLevel(false));
-  co_await Wait::NextFixedStep();
 }
 
 int GameManager::StageNumber(int32_t level) {

@@ -57,6 +57,9 @@ class GameManager : public SingletonComponent<GameManager> {
   // Persisted properties: one pair for each field of the record (UserDataFields.h), named
   // after its PROPERTY: Sound() / SetSound(v), ..., Money() / SetMoney(v), PlayerName() /
   // SetPlayerName(v), ... A setter stores exactly what it is given and saves the record.
+  // Before LoadRecord() the live record is the defaults, so a save would replace a returning
+  // player's record with them: the game sets fields only after the start-up, and the
+  // automation refuses to before RecordLoaded().
 #define LANEFALL_PROPERTY(KEY, MEMBER, PROPERTY, TYPE, DEFAULT, RANGE) \
   RecordArg<TYPE> PROPERTY() const {                                   \
     return userData.MEMBER;                                            \
@@ -75,9 +78,14 @@ class GameManager : public SingletonComponent<GameManager> {
   // write.
   void LevelUp(int32_t reward);
 
-  // The start-up routine: 60 frames per second, single touch, no screen sleep; loads the
-  // record and the skin flags; starts LoadLevel(false) without waiting; one fixed step.
+  // The start-up routine: 60 frames per second, single touch, no screen sleep; LoadRecord();
+  // starts LoadLevel(false) without waiting; one fixed step.
   engine::Routine Preload();
+  // Loads the stored record and the skin flags (skin 0 bought, and saved so).
+  void LoadRecord();
+  bool RecordLoaded() const {
+    return recordLoaded;
+  }
   // The level loading routine; the level that loads depends only on Level() (`next` is unused).
   // Above the last authored level a random stage from 1 to TOTAL_LEVEL - 1 is played.
   // A finish still waiting for its result screen ends here: the screen never opens over the
@@ -114,7 +122,8 @@ class GameManager : public SingletonComponent<GameManager> {
   void FitCamera();
 
   UserData userData;
-  int openActions = 0;  // SaveTogether calls under way: their setters leave the save to them
+  bool recordLoaded = false;  // userData holds the stored record, not the defaults
+  int openActions = 0;        // SaveTogether calls under way: their setters leave the save to them
   engine::RoutineHandle IFinishGame;
 };
 

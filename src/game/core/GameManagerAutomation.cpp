@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/automation/Automation.h"
 #include "engine/core/CharConv.h"
 #include "engine/scene/Scene.h"
 #include "game/core/GameManager.h"
@@ -14,6 +15,7 @@
 namespace game {
 
 using Json = nlohmann::ordered_json;
+using SetResult = engine::Automation::SetResult;
 
 namespace {
 
@@ -53,15 +55,20 @@ Json FloatJson(float value) {
 struct Property {
   const char* name;
   std::function<Json(const GameManager&)> read;
-  std::function<bool(GameManager&, const std::string&)> write;
+  std::function<SetResult(GameManager&, const std::string&)> write;
 };
 
-// A persisted property: read through its getter, set through its setter (which saves).
+// A persisted property: read through its getter, set through its setter (which saves). Until
+// the start-up has loaded the record, its save would put the defaults over the stored one.
 template <class T>
 Property RecordProperty(const char* name, RecordArg<T> (GameManager::*get)() const,
                         void (GameManager::*set)(RecordArg<T>)) {
   return {name, [get](const GameManager& gm) { return Json((gm.*get)()); },
-          [set](GameManager& gm, const std::string& text) {
+          [set](GameManager& gm, const std::string& text) -> SetResult {
+            if (!gm.RecordLoaded()) {
+              return SetResult::Refused(
+                  "the saved record has not loaded yet (the start-up loads it before the menu)");
+            }
             const std::optional<T> value = Parse<T>(text);
             if (value) (gm.*set)(*value);
             return value.has_value();
@@ -78,7 +85,7 @@ Property FieldProperty(const char* name, T GameManager::*field) {
               return Json(gm.*field);
             }
           },
-          [field](GameManager& gm, const std::string& text) {
+          [field](GameManager& gm, const std::string& text) -> SetResult {
             const std::optional<T> value = Parse<T>(text);
             if (value) gm.*field = *value;
             return value.has_value();
@@ -113,8 +120,8 @@ Json GameManagerAutomation::State(const GameManager& gm) {
   return section;
 }
 
-bool GameManagerAutomation::Set(GameManager& gm, const std::string& name,
-                                const std::string& valueText) {
+SetResult GameManagerAutomation::Set(GameManager& gm, const std::string& name,
+                                     const std::string& valueText) {
   for (const Property& property : Properties()) {
     if (name == property.name) return property.write(gm, valueText);
   }
@@ -126,9 +133,10 @@ Json GameManagerAutomation::SceneState() {
   return gm ? State(*gm) : Json(nullptr);
 }
 
-bool GameManagerAutomation::SetInScene(const std::string& name, const std::string& valueText) {
+SetResult GameManagerAutomation::SetInScene(const std::string& name, const std::string& valueText) {
   GameManager* gm = engine::Scene::Current().FindObjectOfType<GameManager>();
-  return gm != nullptr && Set(*gm, name, valueText);
+  if (gm == nullptr) return false;
+  return Set(*gm, name, valueText);
 }
 
 }  // namespace game

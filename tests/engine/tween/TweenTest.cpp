@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <glm/gtc/epsilon.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/random/Random.h"
 #include "engine/scene/Scene.h"
@@ -221,6 +223,25 @@ TEST_F(TweenTest, KillByTargetStopsWithoutTheCallback) {
   EXPECT_EQ(o->transform().localScale(), stopped);
   EXPECT_FALSE(t.IsActive());  // the other one completed
   EXPECT_EQ(other->transform().localScale(), glm::vec3(2.0f));
+}
+
+TEST_F(TweenTest, KillAndCountFindTheirTweensAfterEndedOnesLeftTheList) {
+  // Short and long tweens in turn: the ended ones leave gaps in the list's middle.
+  std::vector<SceneObject*> objects;
+  for (int i = 0; i < 6; ++i) {
+    objects.push_back(Obj("o" + std::to_string(i)));
+    Tween::LocalMoveX(*objects.back(), 1.0f, i % 2 == 0 ? 0.1f : 1.0f);
+  }
+  Seconds(0.3f);
+  ASSERT_EQ(TweenManager::Get().ActiveCount(), 3);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(TweenManager::CountFor(*objects[i]), i % 2) << i;
+  EXPECT_EQ(TweenManager::Kill(*objects[0]), 0);  // ended already
+  EXPECT_EQ(TweenManager::Kill(*objects[3]), 1);
+  const float stopped = objects[3]->transform().localPosition().x;
+  Seconds(1.0f);
+  EXPECT_EQ(objects[3]->transform().localPosition().x, stopped);
+  EXPECT_FLOAT_EQ(objects[1]->transform().localPosition().x, 1.0f);
+  EXPECT_FLOAT_EQ(objects[5]->transform().localPosition().x, 1.0f);
 }
 
 TEST_F(TweenTest, TweenOfARemovedTargetEndsQuietly) {

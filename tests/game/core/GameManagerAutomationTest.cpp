@@ -19,6 +19,7 @@ class GameManagerAutomationTest : public core_test::CoreFixture {
     CoreFixture::SetUp();
     game::GameAutomation::Register(engine::Automation::Get());
     gm = scene().CreateObject("GameManager")->AddComponent<GameManager>();
+    gm->LoadRecord();  // no record stored: the defaults, and nothing written yet
   }
   GameManager* gm = nullptr;
 };
@@ -56,7 +57,7 @@ class GameManagerAutomationSet : public GameManagerAutomationTest,
 
 TEST_P(GameManagerAutomationSet, GoesThroughThePropertySetter) {
   const SetCase& c = GetParam();
-  EXPECT_TRUE(GameManagerAutomation::Set(*gm, c.name, c.text));
+  EXPECT_TRUE(GameManagerAutomation::Set(*gm, c.name, c.text).done);
   EXPECT_EQ(GameManagerAutomation::State(*gm)[c.name], c.expected);
   EXPECT_EQ(Prefs::Get().HasKey("_data"), c.saves);
 }
@@ -85,7 +86,7 @@ class GameManagerAutomationRefused : public GameManagerAutomationTest,
 
 TEST_P(GameManagerAutomationRefused, ChangesNothing) {
   const Json before = GameManagerAutomation::State(*gm);
-  EXPECT_FALSE(GameManagerAutomation::Set(*gm, GetParam().name, GetParam().text));
+  EXPECT_FALSE(GameManagerAutomation::Set(*gm, GetParam().name, GetParam().text).done);
   EXPECT_EQ(GameManagerAutomation::State(*gm), before);
   EXPECT_FALSE(Prefs::Get().HasKey("_data"));
 }

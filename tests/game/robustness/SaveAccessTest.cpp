@@ -1,6 +1,7 @@
 // The built game on a save it may not write: a read-only folder, or a folder another copy of
 // the game holds. The player keeps their progress on screen and is told, calmly and once, that
-// it cannot be saved; a second copy refuses to start and leaves the save alone.
+// it cannot be saved; a second copy refuses to start and leaves the save alone. A script's
+// write that comes before the start-up has loaded the record is refused, not saved over it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -119,6 +120,26 @@ TEST_F(SaveAccessTest, ASecondGameOnTheSameFolderRefusesAndLeavesTheSaveAlone) {
   EXPECT_TRUE(third.exit.exited && third.exit.status == 0) << third.log;
   ASSERT_EQ(third.States().size(), 1u);
   EXPECT_EQ(third.States()[0]["gm"]["Money"], 1234);
+}
+
+TEST_F(SaveAccessTest, AWriteBeforeTheRecordHasLoadedIsRefusedAndTheRecordKept) {
+  MakeSave();
+  const std::string stored = StoredRecord();
+
+  // The first line runs before the start-up's first frame.
+  const GameProcess::Result run = Play("set gm.Money 5\nstate\nwait 5\nstate\nquit\n");
+  EXPECT_TRUE(run.exit.exited && run.exit.status == 1) << run.exit.Describe();
+  const std::vector<Json> lines = run.Parsed();
+  ASSERT_FALSE(lines.empty()) << run.log;
+  EXPECT_EQ(lines[0], Json({{"error",
+                             "cannot set \"gm.Money\": the saved record has not loaded yet (the "
+                             "start-up loads it before the menu)"}}));
+  const std::vector<Json> states = run.States();
+  ASSERT_EQ(states.size(), 2u) << run.log;
+  EXPECT_EQ(states[0]["gm"]["Money"], 100);  // the defaults, not yet the record
+  EXPECT_EQ(states[1]["gm"]["Money"], 777);
+  EXPECT_EQ(states[1]["gm"]["PlayerName"], "Ann");
+  EXPECT_EQ(StoredRecord(), stored);
 }
 
 }  // namespace
