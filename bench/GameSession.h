@@ -18,6 +18,8 @@
 // (540 × 960), every frame drawn by the game's renderer. One session per process.
 #pragma once
 
+#include <GLES3/gl3.h>
+#include <SDL.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -146,9 +148,14 @@ class GameSession {
                                       engine::Screen::windowHeight());
     engine::Engine::Get().RunFrame(delta);
     engine::Platform::EndFrame();
-    // Headless runs present nothing themselves: the offscreen window's buffer is presented here
-    // as a window's is (else the rasteriser's threads would queue frames without end).
-    engine::Platform::EndOffscreenFrame();
+    // Headless runs present nothing themselves: the offscreen window's buffer is swapped here,
+    // as a window's is at the end of each frame. That swap waits for nothing, so the frame's
+    // drawing is waited for as a window's would be (else the rasteriser's threads queue frames
+    // without end).
+    if (SDL_Window* window = SDL_GL_GetCurrentWindow()) {
+      SDL_GL_SwapWindow(window);
+      glFinish();
+    }
   }
 
   static void RegisterAutomation() {

@@ -1,13 +1,11 @@
 #include "engine/platform/Platform.h"
 
-#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <utility>
 #include <vector>
 
 #ifdef __GLIBC__
@@ -43,8 +41,6 @@ struct PlatformState {
   bool offscreen = false;
   uint64_t frameStart = 0;  // performance counter at the previous BeginFrame
   bool visible = true;
-  SDL_Window* waitingFrame = nullptr;  // drawn, handed to the GL, not yet presented
-  bool waitingOffscreen = false;
   std::map<int, std::function<void(bool)>> visibilityListeners;
   int nextListenerId = 1;
 };
@@ -241,7 +237,6 @@ void ReturnLargeBlocksPromptly() {
 }
 
 void DestroyContext(PlatformState& s) {
-  s.waitingFrame = nullptr;
   if (s.context != nullptr) {
     SDL_GL_DeleteContext(s.context);
     GlContextEpoch::OnContextDestroyed();
@@ -250,23 +245,6 @@ void DestroyContext(PlatformState& s) {
   s.context = nullptr;
   s.window = nullptr;
   s.offscreen = false;
-}
-
-// An offscreen window's swap waits for nothing: its drawing is waited for as a window's is.
-void Present(SDL_Window* window, bool offscreen) {
-  SDL_GL_SwapWindow(window);
-  if (offscreen) glFinish();
-}
-
-void EndDrawing(PlatformState& s, SDL_Window* window, bool offscreen) {
-  Platform::PresentWaitingFrame();
-  if (!Renderer::Get().PresentsLate()) {
-    Present(window, offscreen);
-    return;
-  }
-  glFlush();  // the rasteriser starts on it now
-  s.waitingFrame = window;
-  s.waitingOffscreen = offscreen;
 }
 
 }  // namespace
@@ -333,20 +311,10 @@ float Platform::BeginFrame() {
   return delta;
 }
 
-void Platform::PresentWaitingFrame() {
-  PlatformState& s = State();
-  SDL_Window* window = std::exchange(s.waitingFrame, nullptr);
-  if (window != nullptr && s.visible) Present(window, s.waitingOffscreen);
-}
-
-void Platform::EndOffscreenFrame() {
-  if (SDL_Window* window = SDL_GL_GetCurrentWindow()) EndDrawing(State(), window, true);
-}
-
 void Platform::EndFrame() {
   PlatformState& s = State();
   if (!s.initialized || s.options.headless || s.window == nullptr) return;
-  if (s.visible) EndDrawing(s, s.window, false);
+  if (s.visible) SDL_GL_SwapWindow(s.window);
 #ifdef __EMSCRIPTEN__
   return;  // the browser paces the frames (one per animation frame)
 #endif

@@ -41,15 +41,8 @@ class Platform {
 
   // The real seconds since the previous frame (windowed), or 1 / virtualFps (headless).
   static float BeginFrame();
-  // Presents the frame and waits for the target frame rate (windowed). Where the renderer
-  // presents late (Renderer::PresentsLate), the frame's drawing is only handed to the GL here
-  // and presented by PresentWaitingFrame, which the renderer calls before it draws the next one:
-  // a software rasteriser's threads draw it while the next frame is simulated.
+  // Presents the frame and waits for the target frame rate (windowed).
   static void EndFrame();
-  static void PresentWaitingFrame();  // nothing when no frame waits
-  // A drawn headless run that stands for a window (the benchmarks) presents its offscreen
-  // buffer as a window would, at once or late, and waits for its drawing as a window does.
-  static void EndOffscreenFrame();
 
   // Renders the current frame offscreen and writes a PNG of the window's size. False (after
   // a warning) when no GL context can be made or the file cannot be written.

@@ -6,13 +6,10 @@
 // corners rather than at every pixel; the lit shading's powers as products; opaque shapes from near
 // to far so that hidden pixels are rejected before they are shaded; a scene that stays exactly as
 // it was (a menu over a still stage) drawn once and its picture copied into the frames that follow;
-// where nothing multisamples, the part of a scene that has stood still for a while (a battle's
-// stage) drawn once and kept, colour and depth, with only what moves drawn over it each frame;
-// and where presenting a frame waits for its drawing (a software rasteriser), each frame presented
-// once the next one is simulated, so that the rasteriser draws while the game runs, as a GPU would.
-// Plain() is every sample, full detail, exact powers, the scene drawn every frame into a target
-// of its own, resolved into a second one and copied to the window, and each frame presented when
-// it ends: the benchmarks' baseline.
+// and where nothing multisamples, the part of a scene that has stood still for a while (a battle's
+// stage) drawn once and kept, colour and depth, with only what moves drawn over it each frame.
+// Plain() is every sample, full detail, exact powers and the scene drawn every frame into a target
+// of its own, resolved into a second one and copied to the window: the benchmarks' baseline.
 #pragma once
 
 namespace engine {
@@ -27,10 +24,9 @@ struct RenderSettings {
   bool nearToFar = true;          // opaque shapes sorted from near to far within a batch
   bool keepStillScene = true;     // a scene unchanged since the last frame is not drawn again
   bool keepStillPart = true;      // without samples: its still shapes are kept as a picture
-  bool presentLate = true;        // on a software rasteriser: after the next frame's simulation
 
   static RenderSettings Plain() {
-    return {Samples::Always, false, false, false, false, false, false, false, false};
+    return {Samples::Always, false, false, false, false, false, false, false};
   }
   bool operator==(const RenderSettings&) const = default;
 };

@@ -8,7 +8,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Engine.h"
-#include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlContextEpoch.h"
@@ -85,14 +84,6 @@ bool Renderer::IsSoftwareRasteriser() {
   return software_ == 1;
 }
 
-bool Renderer::PresentsLate() {
-#ifdef __EMSCRIPTEN__
-  return false;  // the browser presents each frame itself
-#else
-  return settings_.presentLate && IsSoftwareRasteriser();
-#endif
-}
-
 bool Renderer::WindowHasDepth() {
   if (windowDepth_ < 0) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -152,7 +143,6 @@ void Renderer::EnsureTarget(Target& t, int width, int height, int samples, bool 
 
 void Renderer::RenderToWindow() {
   ForgetIfContextChanged();
-  Platform::PresentWaitingFrame();
   RenderFrame(0, Screen::windowWidth(), Screen::windowHeight(), WindowHasDepth());
 }
 

@@ -57,8 +57,6 @@ class Renderer {
   void SetTimesPasses(bool on) { timesPasses_ = on; }
   // True when the GL context draws on the CPU (Mesa's software rasterisers, or a browser's).
   bool IsSoftwareRasteriser();
-  // Whether a frame is presented only once the next one is simulated (RenderSettings).
-  bool PresentsLate();
   // Set by the platform: whether frames are drawn in Phase::Render.
   void SetDrawsFrames(bool on) { drawsFrames_ = on; }
   bool drawsFrames() const { return drawsFrames_; }
