@@ -86,8 +86,6 @@ CutOut ProceduralMeshes::CutOutOf(MeshShape shape, MeshDetail detail) {
       return CutOut::Ball;
     case MeshShape::Capsule:
       return CutOut::Capsule;
-    case MeshShape::Disc:
-      return CutOut::Disc;
     default:
       return CutOut::None;
   }
@@ -98,8 +96,6 @@ MeshData ProceduralMeshes::Build(MeshShape shape, MeshDetail detail) {
     case CutOut::Ball:
     case CutOut::Capsule:
       return FacingSquare();
-    case CutOut::Disc:
-      return Plane();
     case CutOut::None:
       break;
   }

@@ -15,12 +15,11 @@
 // a few pixels and a speck for fewer. The flat shapes (plane, box) have one. The tiny sphere is
 // a facing sphere: a flat disc in the XY plane, facing +z, with the normals of a sphere's half
 // seen from the front (out of the disc at its centre, outward along its rim), which the scene
-// pass turns toward the camera. As specks, a ball, a capsule and a disc are cut-outs: one
-// square of two triangles that the pixel shader trims to the shape's outline. The ball's and
-// the capsule's is a facing square (in the XY plane, facing +z) that the scene pass turns
-// toward the camera, and the pixel shader lights it as the shape's front; the disc's is the
-// plane, lying where the disc lies. A software rasteriser pays mostly by the triangle for
-// shapes this small, so a crowd of them costs a fraction of what their own meshes would.
+// pass turns toward the camera. As specks, a ball and a capsule are cut-outs: a facing square
+// of two triangles (in the XY plane, facing +z) that the scene pass turns toward the camera and
+// the pixel shader trims to the shape's outline and lights as the shape's front. A software
+// rasteriser pays mostly by the triangle for shapes this small, so a crowd of them costs a
+// fraction of what their own meshes would. The other shapes' specks are their tiny meshes.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +47,7 @@ enum class MeshDetail : uint8_t { Full, Low, Tiny, Speck };
 constexpr int kMeshDetailCount = 4;
 
 // What a shape at a detail is drawn as: its own mesh, or a square cut to its outline.
-enum class CutOut : uint8_t { None, Ball, Capsule, Disc };
+enum class CutOut : uint8_t { None, Ball, Capsule };
 
 class ProceduralMeshes {
  public:

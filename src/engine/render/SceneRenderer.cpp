@@ -149,11 +149,7 @@ void SceneRenderer::EnsureGl() {
   meshPerVertex_.Build("mesh (per vertex)", shaders::kMeshVertexLit,
                        shaders::kMeshVertexLitFragment);
   cutBall_.Build("cut-out ball", shaders::kCutBallVertex, shaders::kCutBallFragment);
-  cutBallFlat_.Build("cut-out ball (flat)", shaders::kCutBallVertex, shaders::kCutBallFlatFragment);
   cutCapsule_.Build("cut-out capsule", shaders::kCutCapsuleVertex, shaders::kCutCapsuleFragment);
-  cutCapsuleFlat_.Build("cut-out capsule (flat)", shaders::kCutCapsuleVertex,
-                        shaders::kCutCapsuleFlatFragment);
-  cutDisc_.Build("cut-out disc", shaders::kCutDiscVertex, shaders::kCutDiscFragment);
   blob_.Build("blob", shaders::kMeshVertex, shaders::kBlobFragment);
   sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
   glGenBuffers(1, &instanceBuffer_);
@@ -231,12 +227,13 @@ void SceneRenderer::Collect(const Camera& camera, int height, bool splitStill) {
   const LightSettings light = CurrentLight();
   const bool shadows = light.shadowStrength > 0.0f;
   const ScreenScale scale = ScaleOf(camera, height);
-  // A blended speck keeps its tiny mesh: under blending, the pixels a cut-out drops cost more
-  // than the triangles it saves.
-  auto detailOf = [&](MeshShape mesh, float pixels, float alpha) {
+  // Only a lit, opaque speck is cut out; the others keep their tiny meshes: under blending the
+  // pixels a cut-out drops cost more than the triangles it saves, and unlit specks (sparks)
+  // are too few to be worth a program of their own.
+  auto detailOf = [&](MeshShape mesh, float pixels, float alpha, bool lit) {
     if (!settings_.detailBySize || !HasLowDetail(mesh)) return MeshDetail::Full;
     const MeshDetail detail = DetailOfSize(pixels);
-    return detail == MeshDetail::Speck && alpha < 1.0f ? MeshDetail::Tiny : detail;
+    return detail == MeshDetail::Speck && (alpha < 1.0f || !lit) ? MeshDetail::Tiny : detail;
   };
   // Each shape's matrix, detail and layer are found once, in the counting pass, and kept for
   // the second.
@@ -255,7 +252,7 @@ void SceneRenderer::Collect(const Camera& camera, int height, bool splitStill) {
     }
     models_[i] = r->ShapeToWorld();
     const float pixels = PixelsOnScreen(r->mesh, models_[i], scale);
-    details_[i] = detailOf(r->mesh, pixels, alpha);
+    details_[i] = detailOf(r->mesh, pixels, alpha, r->lit);
     // Only large shapes join the still part: the small ones cost little to draw again, and
     // a crowd's members that stop for a moment would change the still part all the time.
     const glm::vec4 color(glm::vec3(r->color), alpha);
@@ -268,7 +265,7 @@ void SceneRenderer::Collect(const Camera& camera, int height, bool splitStill) {
   for (const ShapeBatch* b : batches) {
     for (const ShapeBatch::Instance& in : b->instances()) {
       const MeshDetail detail =
-          detailOf(b->mesh, PixelsOnScreen(b->mesh, in.model, scale), in.color.a);
+          detailOf(b->mesh, PixelsOnScreen(b->mesh, in.model, scale), in.color.a, b->lit);
       batchDetails_.push_back(detail);
       if (in.color.a >= 1.0f) ++counts[kMoving][GroupOf(b->mesh, detail, b->lit)];
     }
@@ -428,18 +425,16 @@ void SceneRenderer::SetupLighting(ShaderProgram& program, const Camera& camera,
   program.Set("uFog", glm::vec2(camera.fogStart, camera.fogEnd));
 }
 
-std::array<ShaderProgram*, 5> SceneRenderer::CutOutPrograms() {
-  return {&cutBall_, &cutBallFlat_, &cutCapsule_, &cutCapsuleFlat_, &cutDisc_};
+std::array<ShaderProgram*, 2> SceneRenderer::CutOutPrograms() {
+  return {&cutBall_, &cutCapsule_};
 }
 
-ShaderProgram& SceneRenderer::ProgramOf(MeshShape shape, MeshDetail detail, bool lit) {
+ShaderProgram& SceneRenderer::ProgramOf(MeshShape shape, MeshDetail detail) {
   switch (ProceduralMeshes::CutOutOf(shape, detail)) {
     case CutOut::Ball:
-      return lit ? cutBall_ : cutBallFlat_;
+      return cutBall_;
     case CutOut::Capsule:
-      return lit ? cutCapsule_ : cutCapsuleFlat_;
-    case CutOut::Disc:
-      return cutDisc_;
+      return cutCapsule_;
     case CutOut::None:
       break;
   }
@@ -448,7 +443,7 @@ ShaderProgram& SceneRenderer::ProgramOf(MeshShape shape, MeshDetail detail, bool
 }
 
 ShaderProgram& SceneRenderer::ProgramFor(int group) {
-  ShaderProgram& program = ProgramOf(ShapeOf(group), DetailOf(group), group % 2 == 1);
+  ShaderProgram& program = ProgramOf(ShapeOf(group), DetailOf(group));
   program.Use();
   program.Set("uLit", static_cast<float>(group % 2));
   return program;

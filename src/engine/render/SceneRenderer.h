@@ -4,8 +4,8 @@
 // Opaque renderers are grouped by shape, detail and lighting; each group is one instanced draw
 // call however many objects and colours it holds. A round shape whose height on the screen is
 // below kLowDetailPixels takes its lower-detail mesh, shaded per vertex, below
-// kTinyDetailPixels its tiny one, and below kSpeckPixels, opaque, its speck, which for a ball,
-// a capsule and a disc is a cut-out square (ProceduralMeshes). Within a group the shapes go
+// kTinyDetailPixels its tiny one, and below kSpeckPixels its speck, which for a lit, opaque
+// ball or capsule is a cut-out square (ProceduralMeshes). Within a group the shapes go
 // from near to far, and the planes (the ground under everything) come after the other groups, so
 // that the depth test rejects what they would hide before it is shaded; the sky follows them,
 // shaded only where nothing covers it. Blob shadows are one more call. Blended shapes are sorted
@@ -120,15 +120,15 @@ class SceneRenderer {
   void DrawShadows(int firstLayer, int lastLayer, const glm::mat4& viewProjection, Stats& stats);
   void DrawBlended(Stats& stats);
   ShaderProgram& LitProgram() { return settings_.cheapPowers ? mesh_ : meshPowers_; }
-  ShaderProgram& ProgramOf(MeshShape shape, MeshDetail detail, bool lit);
-  std::array<ShaderProgram*, 5> CutOutPrograms();
+  ShaderProgram& ProgramOf(MeshShape shape, MeshDetail detail);
+  std::array<ShaderProgram*, 2> CutOutPrograms();
   ShaderProgram& ProgramFor(int group);  // the program its shape and detail take, in use, uLit set
   GpuMesh Upload(const MeshData& data);
 
   bool instancing_ = true;
   RenderSettings settings_;
   ShaderProgram mesh_, meshPowers_, meshPerVertex_, blob_, sky_;
-  ShaderProgram cutBall_, cutBallFlat_, cutCapsule_, cutCapsuleFlat_, cutDisc_;
+  ShaderProgram cutBall_, cutCapsule_;
   GpuMesh meshes_[kMeshShapeCount][kMeshDetailCount];
   uint32_t instanceBuffer_ = 0, skyVao_ = 0, epoch_ = 0;
   // By shape, then detail, then unlit and lit: group = (shape * details + detail) * 2 + lit.

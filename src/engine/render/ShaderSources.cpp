@@ -99,20 +99,13 @@ void main() {
 
 // Shaded at the corners and blended across: for shapes a few pixels high, where a software
 // rasteriser would otherwise spend most of a frame on the same light over and over.
-// With CUT_DISC it also hands on where a pixel lies on the plane, for the disc's outline.
 const char* const kMeshVertexLitMain = R"(
 out vec4 vColor;
-#ifdef CUT_DISC
-out vec2 vLocal;
-#endif
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPosition, 1.0);
   vec3 shaded = Shade(iColor.rgb, mat3(model) * aNormal, world.xyz);
   vColor = vec4(Fogged(shaded, world.xyz), iColor.a);
-#ifdef CUT_DISC
-  vLocal = aPosition.xz * 2.0;
-#endif
   gl_Position = uViewProjection * world;
 }
 )";
@@ -135,8 +128,7 @@ void main() {
 // camera by vLean, that ball lies further along than the pixel: its front there is the
 // cylinder's); outside them it is dropped. The ways toward the sun, up, toward the eye
 // and halfway are put in the square's axes once per shape, from its middle, as they hardly
-// change across a few pixels; so are its colour and its fog. Unlit (FLAT), only the outline is
-// worked out.
+// change across a few pixels; so are its colour and its fog.
 const char* const kCutOutVertexMain = R"(
 out vec2 vLocal;
 flat out float vStraight;
@@ -188,24 +180,9 @@ void main() {
 #endif
   float r2 = dot(p, p);
   if (r2 > 1.0) discard;
-#ifdef FLAT
-  vec3 shaded = vColor.rgb;
-#else
   vec3 n = vec3(p, sqrt(1.0 - r2));
   vec3 shaded = ShadeLit(vColor.rgb, dot(n, vSun), dot(n, vUp), dot(n, vEye), dot(n, vHalf));
-#endif
   outColor = vec4(mix(shaded, uFogColor, vFog), vColor.a);
-}
-)";
-
-const char* const kCutDiscFragmentSource = R"(#version 300 es
-precision mediump float;
-in vec4 vColor;
-in vec2 vLocal;
-out vec4 outColor;
-void main() {
-  if (dot(vLocal, vLocal) > 1.0) discard;
-  outColor = vColor;
 }
 )";
 
@@ -222,20 +199,12 @@ std::string CutOutFragment(const char* defines) {
 }  // namespace
 const std::string cutBallVertex = CutOutVertex("");
 const std::string cutBallFragment = CutOutFragment("");
-const std::string cutBallFlatFragment = CutOutFragment("#define FLAT\n");
 const std::string cutCapsuleVertex = CutOutVertex("#define CAPSULE\n");
 const std::string cutCapsuleFragment = CutOutFragment("#define CAPSULE\n");
-const std::string cutCapsuleFlatFragment = CutOutFragment("#define CAPSULE\n#define FLAT\n");
-const std::string cutDiscVertex = std::string("#version 300 es\n#define CUT_DISC") +
-                                  kMeshVertexInputs + kShadingBody + kMeshVertexLitMain;
 const char* const kCutBallVertex = cutBallVertex.c_str();
 const char* const kCutBallFragment = cutBallFragment.c_str();
-const char* const kCutBallFlatFragment = cutBallFlatFragment.c_str();
 const char* const kCutCapsuleVertex = cutCapsuleVertex.c_str();
 const char* const kCutCapsuleFragment = cutCapsuleFragment.c_str();
-const char* const kCutCapsuleFlatFragment = cutCapsuleFlatFragment.c_str();
-const char* const kCutDiscVertex = cutDiscVertex.c_str();
-const char* const kCutDiscFragment = kCutDiscFragmentSource;
 
 const std::string meshFragment = std::string("#version 300 es\nprecision mediump float;\n") +
                                  kShadingBody + kMeshVaryings + kMeshFragmentMain;

@@ -3,8 +3,8 @@
 //   mesh     lit or flat shapes, one instance per object (model matrix and colour per instance);
 //            sun, sky-and-ground ambient, a soft rim and distance fog, shaded per pixel, or
 //            per vertex for shapes small on the screen
-//   cut-out  the lowest detail of a ball, a capsule and a disc: a square trimmed to the
-//            shape's outline, the ball and the capsule lit at every pixel as their fronts
+//   cut-out  a lit ball's and a lit capsule's speck: a square trimmed to the shape's outline
+//            and lit at every pixel as its front
 //   blob     the soft round shadows under objects
 //   sky      the background gradient
 //   ui       screen and world UI: sprites, rounded rectangles and distance-field text, one
@@ -20,12 +20,8 @@ extern const char* const kMeshVertexLit;       // the same light, shaded at the 
 extern const char* const kMeshVertexLitFragment;
 extern const char* const kCutBallVertex;
 extern const char* const kCutBallFragment;
-extern const char* const kCutBallFlatFragment;  // unlit
 extern const char* const kCutCapsuleVertex;
 extern const char* const kCutCapsuleFragment;
-extern const char* const kCutCapsuleFlatFragment;
-extern const char* const kCutDiscVertex;
-extern const char* const kCutDiscFragment;
 extern const char* const kBlobFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;

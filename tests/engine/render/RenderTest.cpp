@@ -400,7 +400,7 @@ Patch RedPatch(const Image& image) {
   for (int y = 0; y < Patch::kSide; ++y) {
     for (int x = 0; x < Patch::kSide; ++x) {
       const uint8_t* c = image.At(Patch::kX + x, Patch::kY + y);
-      if (c[0] < 128 || c[1] > 100) continue;
+      if (c[0] < 128 || c[1] > 100) continue;  // red, lit or not, not the sky
       p.covered[y * Patch::kSide + x] = true;
       ++p.count;
       p.left = std::min(p.left, x), p.right = std::max(p.right, x);
@@ -411,9 +411,9 @@ Patch RedPatch(const Image& image) {
 }
 
 TEST_F(RenderSettingsTest, ASpeckCoversAndShadesLikeItsFullMesh) {
-  // Each a little below a speck's height: a square that the pixel shader trims, against the
-  // full mesh drawn alike. A capsule longer than its own shape has caps a little rounder than
-  // its mesh's, which shows in a few pixels.
+  // Lit, each a little below a speck's height: a square that the pixel shader trims, against
+  // the full mesh drawn alike. A capsule longer than its own shape has caps a little rounder
+  // than its mesh's, which shows in a few pixels.
   const float size = 0.8f * SceneRenderer::kSpeckPixels * 5.0f / 831.0f;  // at 5 units
   struct Case {
     MeshShape shape;
@@ -421,12 +421,10 @@ TEST_F(RenderSettingsTest, ASpeckCoversAndShadesLikeItsFullMesh) {
     int largestGap;  // in any pixel's channel
   };
   const Case cases[] = {{MeshShape::Sphere, glm::vec3(size), 8},
-                        {MeshShape::Capsule, glm::vec3(0.75f, 1.0f, 0.75f) * size, 64},
-                        {MeshShape::Disc, glm::vec3(size), 8}};
+                        {MeshShape::Capsule, glm::vec3(0.75f, 1.0f, 0.75f) * size, 64}};
   Camera* camera = AddCamera();
-  MeshRenderer* shape = AddShape(MeshShape::Sphere, {0, 0, 0}, Rgb(0xFF0000));
-  const auto renderBoth = [&](bool lit) {
-    shape->lit = lit;
+  MeshRenderer* shape = AddShape(MeshShape::Sphere, {0, 0, 0}, Rgb(0xFF0000), true);
+  const auto renderBoth = [&] {
     Renderer::Get().SetSettings(RenderSettings{});
     Image tiny = Render();
     RenderSettings full;
@@ -446,14 +444,13 @@ TEST_F(RenderSettingsTest, ASpeckCoversAndShadesLikeItsFullMesh) {
       ASSERT_EQ(SceneRenderer::DetailFor(c.shape, shape->ShapeToWorld(), *camera, 960),
                 MeshDetail::Speck)
           << where;
-      const auto [tinyFlat, fullFlat] = renderBoth(false);  // the outline
-      const Patch tiny = RedPatch(tinyFlat), full = RedPatch(fullFlat);
+      const auto [tinyLit, fullLit] = renderBoth();
+      const Patch tiny = RedPatch(tinyLit), full = RedPatch(fullLit);
       ASSERT_GT(full.count, 20) << where;
       EXPECT_NEAR(tiny.right - tiny.left, full.right - full.left, 2.0f) << where;  // a pixel a side
       EXPECT_NEAR(tiny.bottom - tiny.top, full.bottom - full.top, 2.0f) << where;
       EXPECT_NEAR(tiny.count, full.count, 0.12f * full.count + 2) << where;
-      // Lit: the same light inside the outline, on average and pixel by pixel.
-      const auto [tinyLit, fullLit] = renderBoth(true);
+      // The same light inside the outline, on average and pixel by pixel.
       glm::dvec3 tinySum(0), fullSum(0);
       int inside = 0, largest = 0;
       for (int y = 0; y < Patch::kSide; ++y) {
