@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/scene/Handle.h"
@@ -84,6 +86,11 @@ class SceneObject {
   friend class Component;
   explicit SceneObject(std::string name);
 
+  // The component as a T, or null. A final component type has no subtypes, so its exact type
+  // is tested, which costs far less than a cast that searches the class tree (the layout asks
+  // every object for its rectangle each frame).
+  template <class T>
+  static T* As(Component* c);
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
@@ -117,9 +124,19 @@ T* SceneObject::AddComponent(Args&&... args) {
 }
 
 template <class T>
+T* SceneObject::As(Component* c) {
+  if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>) {
+    const Component& component = *c;  // the type is read from the object, not the pointer
+    return typeid(component) == typeid(T) ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
+
+template <class T>
 T* SceneObject::GetComponent() const {
   for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = As<T>(c.get())) return t;
   }
   return nullptr;
 }
@@ -128,7 +145,7 @@ template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (auto* t = As<T>(c.get())) out.push_back(t);
   }
   return out;
 }
@@ -138,7 +155,7 @@ void SceneObject::CollectInChildren(std::vector<T*>& out, bool includeInactive,
                                     bool firstOnly) const {
   if (!includeInactive && !activeSelf_) return;
   for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) {
+    if (auto* t = As<T>(c.get())) {
       out.push_back(t);
       if (firstOnly) return;
     }

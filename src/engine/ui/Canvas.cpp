@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
-#include <typeinfo>
 
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/scene/Transform.h"
@@ -27,21 +26,11 @@ namespace {
 
 glm::vec2 screenSize{1080.0f, 1920.0f};
 
-// The rectangle of an object, if it has one. The layout asks this of every object under every
-// canvas each frame: a test of the exact type (a rectangle has no subtypes) costs far less than
-// a cast that searches the class tree of each component.
-RectTransform* RectOf(const SceneObject& object) {
-  for (const auto& c : object.components()) {
-    if (typeid(*c) == typeid(RectTransform)) return static_cast<RectTransform*>(c.get());
-  }
-  return nullptr;
-}
-
 // Lays out the children of `parent`, whose rectangle is `size` with `pivot`. Inactive objects
 // are laid out too, so a screen is in place the moment it is shown.
 void LayoutChildren(SceneObject& parent, glm::vec2 size, glm::vec2 pivot) {
   for (SceneObject* child : parent.children()) {
-    if (auto* rect = RectOf(*child)) {
+    if (auto* rect = child->GetComponent<RectTransform>()) {
       rect->Layout(size, pivot);
       LayoutChildren(*child, rect->size(), rect->pivot);
     } else {
