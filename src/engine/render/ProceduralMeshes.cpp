@@ -74,31 +74,15 @@ void Revolve(MeshBuilder& b, int segments, const std::vector<Profile>& profile) 
 }  // namespace
 
 bool ProceduralMeshes::FacesTheCamera(MeshShape shape, MeshDetail detail) {
-  const CutOut cut = CutOutOf(shape, detail);
-  return cut == CutOut::Ball || cut == CutOut::Capsule ||
-         (shape == MeshShape::Sphere && detail == MeshDetail::Tiny);
+  return IsCutOut(shape, detail) || (shape == MeshShape::Sphere && detail == MeshDetail::Tiny);
 }
 
-CutOut ProceduralMeshes::CutOutOf(MeshShape shape, MeshDetail detail) {
-  if (detail != MeshDetail::Speck) return CutOut::None;
-  switch (shape) {
-    case MeshShape::Sphere:
-      return CutOut::Ball;
-    case MeshShape::Capsule:
-      return CutOut::Capsule;
-    default:
-      return CutOut::None;
-  }
+bool ProceduralMeshes::IsCutOut(MeshShape shape, MeshDetail detail) {
+  return detail == MeshDetail::Speck && (shape == MeshShape::Sphere || shape == MeshShape::Capsule);
 }
 
 MeshData ProceduralMeshes::Build(MeshShape shape, MeshDetail detail) {
-  switch (CutOutOf(shape, detail)) {
-    case CutOut::Ball:
-    case CutOut::Capsule:
-      return FacingSquare();
-    case CutOut::None:
-      break;
-  }
+  if (IsCutOut(shape, detail)) return FacingSquare();
   if (shape == MeshShape::Sphere && detail == MeshDetail::Tiny) return FacingSphere();
   const bool full = detail == MeshDetail::Full, tiny = detail >= MeshDetail::Tiny;
   switch (shape) {

@@ -46,13 +46,12 @@ struct MeshData {
 enum class MeshDetail : uint8_t { Full, Low, Tiny, Speck };
 constexpr int kMeshDetailCount = 4;
 
-// What a shape at a detail is drawn as: its own mesh, or a square cut to its outline.
-enum class CutOut : uint8_t { None, Ball, Capsule };
-
 class ProceduralMeshes {
  public:
   static MeshData Build(MeshShape shape, MeshDetail detail = MeshDetail::Full);
-  static CutOut CutOutOf(MeshShape shape, MeshDetail detail);
+  // Whether that shape at that detail is drawn as a square cut to its outline (a ball's or a
+  // capsule's speck) rather than as its own mesh.
+  static bool IsCutOut(MeshShape shape, MeshDetail detail);
   // Whether that shape at that detail is turned toward the camera by the scene pass.
   static bool FacesTheCamera(MeshShape shape, MeshDetail detail);
 

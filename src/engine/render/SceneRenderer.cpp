@@ -66,8 +66,10 @@ glm::mat4 FacingTheCamera(const glm::mat4& model, const ScreenScale& scale) {
 // A capsule's cut-out square, facing the camera too: across the capsule, along its axis as
 // seen, as long as the capsule looks (its straight part foreshortened, a cap's radius at each
 // end) and brought forward by its radius. Seen end on, it is a ball's. A capsule stretched
-// along its axis is taken as one of its width and full length. How far the axis leans toward
-// the camera rides in the third column's last value, which a flat square never reads.
+// along its axis is taken as one of its width and full length. Its straight part as seen (in
+// radii each way from the middle) and how far its axis leans toward the camera ride in the
+// second and the third column's last values, which the cut-out's program does not place the
+// square by.
 glm::mat4 AlongTheAxis(const glm::mat4& model, const ScreenScale& scale) {
   const glm::vec3 axis(model[1]);
   const float height = glm::length(axis);
@@ -80,7 +82,7 @@ glm::mat4 AlongTheAxis(const glm::mat4& model, const ScreenScale& scale) {
   const float lean = height > 0.0f ? glm::dot(axis / height, scale.back) : 1.0f;
   const glm::vec3 front = glm::vec3(model[3]) + scale.back * radius;
   return {glm::vec4(across * (2.0f * radius), 0),
-          glm::vec4(along * (2.0f * (straight + radius)), 0),
+          glm::vec4(along * (2.0f * (straight + radius)), radius > 0.0f ? straight / radius : 0),
           glm::vec4(scale.back * (2.0f * radius), lean), glm::vec4(front, 1)};
 }
 
@@ -141,15 +143,14 @@ void SceneRenderer::EnsureGl() {
   mesh_.Forget();
   meshPowers_.Forget();
   meshPerVertex_.Forget();
-  for (ShaderProgram* program : CutOutPrograms()) program->Forget();
+  cutOut_.Forget();
   blob_.Forget();
   sky_.Forget();
   mesh_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
   meshPowers_.Build("mesh (pow)", shaders::kMeshVertex, shaders::kMeshFragmentPowers);
   meshPerVertex_.Build("mesh (per vertex)", shaders::kMeshVertexLit,
                        shaders::kMeshVertexLitFragment);
-  cutBall_.Build("cut-out ball", shaders::kCutBallVertex, shaders::kCutBallFragment);
-  cutCapsule_.Build("cut-out capsule", shaders::kCutCapsuleVertex, shaders::kCutCapsuleFragment);
+  cutOut_.Build("cut-out", shaders::kCutOutVertex, shaders::kCutOutFragment);
   blob_.Build("blob", shaders::kMeshVertex, shaders::kBlobFragment);
   sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
   glGenBuffers(1, &instanceBuffer_);
@@ -191,7 +192,7 @@ void SceneRenderer::Forget() {
   mesh_.Forget();
   meshPowers_.Forget();
   meshPerVertex_.Forget();
-  for (ShaderProgram* program : CutOutPrograms()) program->Forget();
+  cutOut_.Forget();
   blob_.Forget();
   sky_.Forget();
   for (auto& details : meshes_) {
@@ -425,19 +426,8 @@ void SceneRenderer::SetupLighting(ShaderProgram& program, const Camera& camera,
   program.Set("uFog", glm::vec2(camera.fogStart, camera.fogEnd));
 }
 
-std::array<ShaderProgram*, 2> SceneRenderer::CutOutPrograms() {
-  return {&cutBall_, &cutCapsule_};
-}
-
 ShaderProgram& SceneRenderer::ProgramOf(MeshShape shape, MeshDetail detail) {
-  switch (ProceduralMeshes::CutOutOf(shape, detail)) {
-    case CutOut::Ball:
-      return cutBall_;
-    case CutOut::Capsule:
-      return cutCapsule_;
-    case CutOut::None:
-      break;
-  }
+  if (ProceduralMeshes::IsCutOut(shape, detail)) return cutOut_;
   const bool perVertex = settings_.smallLitPerVertex && detail != MeshDetail::Full;
   return perVertex ? meshPerVertex_ : LitProgram();
 }
@@ -587,9 +577,7 @@ SceneRenderer::Stats SceneRenderer::Draw(const Camera& camera, float aspect, Par
   EnsureGl();
   Stats stats;
   ShaderProgram& lit = LitProgram();
-  const auto cutOuts = CutOutPrograms();
-  std::array<ShaderProgram*, 2 + cutOuts.size()> meshPrograms{&lit, &meshPerVertex_};
-  std::copy(cutOuts.begin(), cutOuts.end(), meshPrograms.begin() + 2);
+  const std::array<ShaderProgram*, 3> meshPrograms{&lit, &meshPerVertex_, &cutOut_};
   for (const ShaderProgram* program : meshPrograms) {
     if (!program->IsValid()) return stats;
   }

@@ -121,14 +121,13 @@ class SceneRenderer {
   void DrawBlended(Stats& stats);
   ShaderProgram& LitProgram() { return settings_.cheapPowers ? mesh_ : meshPowers_; }
   ShaderProgram& ProgramOf(MeshShape shape, MeshDetail detail);
-  std::array<ShaderProgram*, 2> CutOutPrograms();
   ShaderProgram& ProgramFor(int group);  // the program its shape and detail take, in use, uLit set
   GpuMesh Upload(const MeshData& data);
 
   bool instancing_ = true;
   RenderSettings settings_;
   ShaderProgram mesh_, meshPowers_, meshPerVertex_, blob_, sky_;
-  ShaderProgram cutBall_, cutCapsule_;
+  ShaderProgram cutOut_;  // balls' and capsules' specks
   GpuMesh meshes_[kMeshShapeCount][kMeshDetailCount];
   uint32_t instanceBuffer_ = 0, skyVao_ = 0, epoch_ = 0;
   // By shape, then detail, then unlit and lit: group = (shape * details + detail) * 2 + lit.

@@ -122,13 +122,15 @@ void main() {
 // The cut-outs. A ball's or a capsule's square faces the camera and comes with its axes as
 // the instance's first three columns (across, along, out toward the camera). Its corners are
 // turned into radii from its middle: a capsule's square is two radii wide and longer by its
-// straight part as seen, vStraight radii each way. A pixel shows the front of the first ball
-// of radius one that its ray meets: the ball itself, or for a capsule the one around the point
-// of its axis that the ray meets first (on the straight part, where the axis leans toward the
-// camera by vLean, that ball lies further along than the pixel: its front there is the
-// cylinder's); outside them it is dropped. The ways toward the sun, up, toward the eye
-// and halfway are put in the square's axes once per shape, from its middle, as they hardly
-// change across a few pixels; so are its colour and its fog.
+// straight part as seen, vStraight radii each way (none for a ball). A pixel shows the front of
+// the first ball of radius one that its ray meets: for a ball the ball itself, for a capsule
+// the one around the point of its axis that the ray meets first (on the straight part, where
+// the axis leans toward the camera by vLean, that ball lies further along than the pixel: its
+// front there is the cylinder's); outside them it is dropped. The ways toward the sun, up,
+// toward the eye and halfway are put in the square's axes once per shape, from its middle, as
+// they hardly change across a few pixels; so are its colour and its fog. The straight part
+// rides in the second column's last value and the lean in the third's: the square is placed
+// from the columns' first three values and its middle, so that those two are free.
 const char* const kCutOutVertexMain = R"(
 out vec2 vLocal;
 flat out float vStraight;
@@ -140,24 +142,19 @@ flat out vec3 vUp;
 flat out vec3 vEye;
 flat out vec3 vHalf;
 void main() {
-  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  mat3 square = mat3(iModel0.xyz, iModel1.xyz, iModel2.xyz);
   mat3 axes = mat3(normalize(iModel0.xyz), normalize(iModel1.xyz), normalize(iModel2.xyz));
   vec3 toEye = normalize(uCameraPosition - iModel3.xyz);
   vSun = -uLightDirection * axes;  // a row vector times the axes: its coordinates in them
   vUp = vec3(0.0, 1.0, 0.0) * axes;
   vEye = toEye * axes;
   vHalf = normalize(toEye - uLightDirection) * axes;
-#ifdef CAPSULE
-  float stretch = length(iModel1.xyz) / length(iModel0.xyz);
-#else
-  float stretch = 1.0;
-#endif
-  vStraight = stretch - 1.0;
+  vStraight = iModel1.w;
   vLean = iModel2.w;
-  vLocal = aPosition.xy * vec2(2.0, 2.0 * stretch);
+  vLocal = aPosition.xy * vec2(2.0, 2.0 * (1.0 + vStraight));
   vColor = iColor;
   vFog = FogAt(iModel3.xyz);
-  gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
+  gl_Position = uViewProjection * vec4(square * aPosition + iModel3.xyz, 1.0);
 }
 )";
 
@@ -174,10 +171,8 @@ flat in vec3 vHalf;
 out vec4 outColor;
 void main() {
   vec2 p = vLocal;
-#ifdef CAPSULE
   float across = sqrt(max(1.0 - p.x * p.x, 0.0));
   p.y -= clamp(p.y + vLean * across, -vStraight, vStraight);
-#endif
   float r2 = dot(p, p);
   if (r2 > 1.0) discard;
   vec3 n = vec3(p, sqrt(1.0 - r2));
@@ -186,25 +181,14 @@ void main() {
 }
 )";
 
-namespace {
 // The light's uniforms are declared at the pixel shader's precision, as both stages use them.
-std::string CutOutVertex(const char* defines) {
-  return std::string("#version 300 es\n") + defines + "precision mediump float;\n" + kShadingBody +
-         "precision highp float;\n" + kMeshVertexInputs + kCutOutVertexMain;
-}
-std::string CutOutFragment(const char* defines) {
-  return std::string("#version 300 es\n") + defines + "precision mediump float;\n" + kShadingBody +
-         kCutOutFragmentMain;
-}
-}  // namespace
-const std::string cutBallVertex = CutOutVertex("");
-const std::string cutBallFragment = CutOutFragment("");
-const std::string cutCapsuleVertex = CutOutVertex("#define CAPSULE\n");
-const std::string cutCapsuleFragment = CutOutFragment("#define CAPSULE\n");
-const char* const kCutBallVertex = cutBallVertex.c_str();
-const char* const kCutBallFragment = cutBallFragment.c_str();
-const char* const kCutCapsuleVertex = cutCapsuleVertex.c_str();
-const char* const kCutCapsuleFragment = cutCapsuleFragment.c_str();
+const std::string cutOutVertex = std::string("#version 300 es\nprecision mediump float;\n") +
+                                 kShadingBody + "precision highp float;\n" + kMeshVertexInputs +
+                                 kCutOutVertexMain;
+const std::string cutOutFragment =
+    std::string("#version 300 es\nprecision mediump float;\n") + kShadingBody + kCutOutFragmentMain;
+const char* const kCutOutVertex = cutOutVertex.c_str();
+const char* const kCutOutFragment = cutOutFragment.c_str();
 
 const std::string meshFragment = std::string("#version 300 es\nprecision mediump float;\n") +
                                  kShadingBody + kMeshVaryings + kMeshFragmentMain;

@@ -18,10 +18,8 @@ extern const char* const kMeshFragment;
 extern const char* const kMeshFragmentPowers;  // the same through pow()
 extern const char* const kMeshVertexLit;       // the same light, shaded at the corners
 extern const char* const kMeshVertexLitFragment;
-extern const char* const kCutBallVertex;
-extern const char* const kCutBallFragment;
-extern const char* const kCutCapsuleVertex;
-extern const char* const kCutCapsuleFragment;
+extern const char* const kCutOutVertex;
+extern const char* const kCutOutFragment;
 extern const char* const kBlobFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
