@@ -24,6 +24,7 @@ glm::vec3 BoxHalfSize(const glm::quat& rotation, const glm::vec3& halfExtents) {
 
 ContactWorld::ContactWorld(ContactSettings settings) : settings_(settings) {
   volumes_.reserve(settings_.capacity);
+  userData_.reserve(settings_.capacity);
   smallPoints_.reserve(settings_.capacity);
   smallIndices_.reserve(settings_.capacity);
   gridEntries_.reserve(settings_.capacity);
@@ -41,12 +42,13 @@ VolumeId ContactWorld::Create(const VolumeDef& def) {
   } else {
     index = static_cast<uint32_t>(volumes_.size());
     volumes_.emplace_back();
+    userData_.emplace_back();
   }
   Volume& v = volumes_[index];
   v.alive = true;
   v.shape = def.shape;
   v.enabled = def.enabled;
-  v.userData = def.userData;
+  userData_[index] = def.userData;
   v.layerBit = LayerBit(def.layer);
   v.mask = def.mask;
   ++liveCount_;
@@ -136,7 +138,7 @@ void ContactWorld::SetEnabled(VolumeId id, bool enabled) {
 }
 
 void ContactWorld::SetUserData(VolumeId id, uint64_t userData) {
-  if (Volume* v = Use(id)) v->userData = userData;
+  if (Use(id)) userData_[id.index] = userData;
 }
 
 VolumeShape ContactWorld::Shape(VolumeId id) const {
@@ -161,7 +163,7 @@ bool ContactWorld::IsEnabled(VolumeId id) const {
 
 uint64_t ContactWorld::UserData(VolumeId id) const {
   const Volume* v = Use(id);
-  return v ? v->userData : 0;
+  return v ? userData_[id.index] : 0;
 }
 
 // --- Exact tests
