@@ -49,7 +49,7 @@ struct CrowdSettings {
   uint32_t capacity = 1024;       // agents the arrays hold before they grow
   uint32_t maxDestinations = 16;  // flow fields kept; unused ones are dropped beyond this
   float separationWeight = 2.0f;  // strength of the push away from overlapping neighbours
-  int maxNeighbours = 6;          // neighbours an agent keeps apart from per frame (<= 16)
+  int maxNeighbours = 6;          // neighbours an agent keeps apart from per frame (1 to 16)
 };
 
 class Crowd {
