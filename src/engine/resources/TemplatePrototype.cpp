@@ -69,6 +69,7 @@ SceneObject* TemplatePrototype::Build(SceneObject* parent, std::vector<std::stri
   const Component* read = nullptr;
   const size_t errorsBefore = errors.size();
   RebindContext context(*store_, file_, errors);
+  context.binds.reserve(bindings_.size());
   for (const Step& step : steps_) {
     SceneObject* object =
         step.kind != Step::Kind::CreateObject ? objects[static_cast<size_t>(step.node)] : nullptr;
@@ -80,6 +81,7 @@ SceneObject* TemplatePrototype::Build(SceneObject* parent, std::vector<std::stri
         } else {
           objects.push_back(scene.CreateObject(step.text, objects[static_cast<size_t>(step.node)]));
         }
+        objects.back()->Reserve(static_cast<size_t>(step.number), static_cast<size_t>(step.count));
         break;
       case Step::Kind::SetName:
         object->SetName(step.text);
@@ -140,6 +142,8 @@ TemplatePrototype::Step& TemplatePrototype::Add(Step::Kind kind, int node) {
 
 void TemplatePrototype::CreateObject(const std::string& name, int parent) {
   Add(Step::Kind::CreateObject, parent).text = name;
+  creations_.push_back(steps_.size() - 1);
+  if (parent >= 0) ++steps_[creations_[static_cast<size_t>(parent)]].count;
   ++objects_;
 }
 
@@ -171,6 +175,7 @@ void TemplatePrototype::SetPose(int node, Pose key, const glm::vec3& value) {
 
 void TemplatePrototype::AddComponent(int node, const ComponentType& type,
                                      std::unique_ptr<Component> read) {
+  ++steps_[creations_[static_cast<size_t>(node)]].number;
   Step& step = Add(Step::Kind::AddComponent, node);
   step.number = static_cast<int>(components_.size());
   step.type = &type;

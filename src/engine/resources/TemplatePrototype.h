@@ -73,7 +73,8 @@ class TemplatePrototype {
     };
     Kind kind = Kind::CreateObject;
     int node = -1;   // the object the step acts on (CreateObject: the parent)
-    int number = 0;  // layer; pose key; component index
+    int number = 0;  // layer; pose key; component index; CreateObject: its components
+    int count = 0;   // CreateObject: its children
     bool flag = false;
     glm::vec3 vector{0.0f};
     std::string text;  // name, tag
@@ -91,7 +92,8 @@ class TemplatePrototype {
   std::vector<int> bindings_;                              // the object each reference names
   std::vector<std::shared_ptr<const Json>> descriptions_;  // what ReadField steps point into
   int objects_ = 0;
-  int componentNode_ = 0;  // the object of the component added last
+  std::vector<size_t> creations_;  // each object's CreateObject step, while recording
+  int componentNode_ = 0;          // the object of the component added last
 };
 
 }  // namespace engine
