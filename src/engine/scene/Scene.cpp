@@ -181,6 +181,10 @@ void Scene::RunFirstFrames() {
     c->started_ = true;
     c->OnFirstFrame();
   }
+  // The list goes back with its room: in a battle more than a hundred components start each
+  // frame, and growing it again from nothing every frame costs large allocations.
+  due.assign(pendingFirstFrame_.begin(), pendingFirstFrame_.end());
+  pendingFirstFrame_.swap(due);
 }
 
 void Scene::RunFrame() {
@@ -306,6 +310,10 @@ void Scene::EndOfFrame() {
     std::vector<SceneObject*> objects;
     objects.swap(destroyQueue_);
     RemoveQueuedObjects(objects);
+    if (destroyQueue_.empty()) {  // the queue keeps its room for the next frame's removals
+      objects.clear();
+      destroyQueue_.swap(objects);
+    }
   }
   CompactComponents();
 }
