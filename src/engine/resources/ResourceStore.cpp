@@ -29,9 +29,11 @@ struct ResourceStore::State {
   std::map<std::string, TemplateEntry> templates;
   // Checked templates as built once, by path; null where a recording failed. One is only used
   // for the very description it was recorded from, and all go whenever a template or resource
-  // they copied from may be read again.
+  // they copied from may be read again. A template is recorded at its second instance: one used
+  // once (a stage) is only read, as it always was.
   struct PrototypeEntry {
     std::shared_ptr<const Json> data;
+    bool recorded = false;
     std::unique_ptr<TemplatePrototype> prototype;
   };
   std::map<std::string, PrototypeEntry> prototypes;
@@ -176,9 +178,13 @@ SceneObject* ResourceStore::Instantiate(const Prefab& prefab, SceneObject* paren
 
 const TemplatePrototype* ResourceStore::PrototypeOf(const Prefab& prefab, const std::string& file) {
   State::PrototypeEntry& entry = state_->prototypes[prefab.path];
-  if (entry.data != prefab.data) {
-    entry.data = prefab.data;
+  if (entry.data != prefab.data) {  // the first instance of this description
+    entry = {prefab.data, false, nullptr};
+    return nullptr;
+  }
+  if (!entry.recorded) {
     entry.prototype = TemplatePrototype::Record(*this, prefab.data, file);
+    entry.recorded = true;
   }
   return entry.prototype.get();
 }

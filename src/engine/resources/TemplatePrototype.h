@@ -1,14 +1,15 @@
 // TemplatePrototype: a template read once and kept as the steps that build it, so that each
 // further instance copies what was read instead of reading the description again.
 //
-// The store records one the first time a checked template is instantiated (TemplateBuilder in
-// Record mode): every object it creates, every key it sets on an object or its transform, and
-// every component with the fields read into a standalone copy of it. A build replays those steps
-// in the order the reading took them, so the instance is the one a reading would have made: the
-// same objects, components and field values, children in the same order, every component entering
-// the scene (and so each system) at the same point. A field is copied from the standalone
-// component; a field that names objects of the tree ({"ref": ...}) is read again from its
-// description instead, and bound, once the whole tree exists, to the object the recording found.
+// The store records one the second time a checked template is instantiated (TemplateBuilder in
+// Record mode; a template used once is only read): every object it creates, every key it sets on an
+// object or its transform, and every component with the fields read into a standalone copy of it. A
+// build replays those steps in the order the reading took them, so the instance is the one a
+// reading would have made: the same objects, components and field values, children in the same
+// order, every component entering the scene (and so each system) at the same point. A field is
+// copied from the standalone component; a field that names objects of the tree ({"ref": ...}) is
+// read again from its description instead, and bound, once the whole tree exists, to the object the
+// recording found.
 //
 //   auto prototype = TemplatePrototype::Record(store, prefab.data, "Prefabs/Char/Char.json");
 //   SceneObject* unit = prototype->Build(parent, errors);

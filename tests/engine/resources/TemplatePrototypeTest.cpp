@@ -120,12 +120,13 @@ TEST_F(TemplatePrototypeTest, AnInstanceIsTheTemplateAsReadFieldByField) {
   const std::string read = Describe(Read("Prefabs/Tower"));
   ASSERT_NE(read, "null");
   EXPECT_NE(read.find("/Guard/Body/Head"), std::string::npos);  // the refs were resolved
-  // The first instance records the prototype, the next ones only replay it.
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(Describe(store().Instantiate("Prefabs/Tower")), read);
+  // The first instance is read, the second records the prototype, the next only replay it.
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Describe(store().Instantiate("Prefabs/Tower")), read);
   EXPECT_TRUE(store().TakeContentErrors().empty());
 }
 
 TEST_F(TemplatePrototypeTest, EachInstanceHasItsOwnValues) {
+  ASSERT_NE(store().Instantiate("Prefabs/Tower"), nullptr);  // read; the next ones are copies
   SceneObject* first = store().Instantiate("Prefabs/Tower");
   ASSERT_NE(first, nullptr);
   const std::string before = Describe(first);
@@ -145,7 +146,8 @@ TEST_F(TemplatePrototypeTest, ANestedTemplateForgottenAndChangedIsReadAgain) {
     { "type": "TestMarker", "value": 1 } ] })");
   WriteFile("Prefabs/Outer.json", R"({ "name": "Outer", "children": [
     { "template": "Prefabs/Inner" } ] })");
-  SceneObject* before = store().Instantiate("Prefabs/Outer");
+  store().Instantiate("Prefabs/Outer");
+  SceneObject* before = store().Instantiate("Prefabs/Outer");  // from the prototype
   ASSERT_NE(before, nullptr);
   EXPECT_EQ(before->Find("Inner")->GetComponent<TestMarker>()->value, 1);
 
@@ -153,6 +155,7 @@ TEST_F(TemplatePrototypeTest, ANestedTemplateForgottenAndChangedIsReadAgain) {
   std::ofstream(scratch_ / "Prefabs/Inner.json")
       << R"({ "name": "Inner", "components": [ { "type": "TestMarker", "value": 2 } ] })";
   store().ForgetTemplate("Prefabs/Inner");
+  store().Instantiate("Prefabs/Outer");
   SceneObject* after = store().Instantiate("Prefabs/Outer");
   ASSERT_NE(after, nullptr);
   EXPECT_EQ(after->Find("Inner")->GetComponent<TestMarker>()->value, 2);
