@@ -1,8 +1,7 @@
 #include "engine/anim/AnimClip.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
+#include <cstring>
 
 #include "engine/log/Log.h"
 #include "engine/resources/ComponentRegistry.h"
@@ -98,7 +97,7 @@ bool KeyedAlike(const AnimClip::Track& a, const AnimClip::Track& b) {
   return a.ease == b.ease && a.keys.size() == b.keys.size() &&
          std::equal(a.keys.begin(), a.keys.end(), b.keys.begin(),
                     [](const AnimClip::Key& x, const AnimClip::Key& y) {
-                      return std::bit_cast<uint32_t>(x.time) == std::bit_cast<uint32_t>(y.time);
+                      return std::memcmp(&x.time, &y.time, sizeof(float)) == 0;
                     });
 }
 
