@@ -11,6 +11,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Group.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 
 namespace engine {
@@ -31,6 +32,11 @@ std::unique_ptr<TweenState> NewState(Component& target, float duration) {
   state->owner = target.object().handle();
   state->duration = duration;
   return state;
+}
+
+// A tween that may move its object's transform there: the UI layout must look again.
+bool MovesRect(const SceneObject& object) {
+  return object.GetComponent<ui::RectTransform>() != nullptr;
 }
 
 // Each angle the short way (an exact half turn goes as given), or exactly as given.
@@ -64,6 +70,7 @@ Tween Tween::Between(Target& target, float duration, std::function<V()> get,
 Tween Tween::OfField(SceneObject& target, TweenField field, glm::vec3 to, float duration) {
   auto state = NewState(target, duration);
   state->field = field;
+  state->movesRect = field != TweenField::LocalScale && MovesRect(target);
   state->to = to;
   return Start(std::move(state));
 }
@@ -83,6 +90,7 @@ Tween Tween::LocalMoveX(SceneObject& target, float to, float duration) {
 Tween Tween::BlendableMove(SceneObject& target, glm::vec3 by, float duration) {
   Ref<SceneObject> o(&target);
   auto state = NewState(target, duration);
+  state->movesRect = MovesRect(target);
   auto applied = std::make_shared<glm::vec3>(0.0f);
   state->begin = [] {};
   // Only the change since the last step is added, so other moves of the object are kept.
@@ -136,6 +144,7 @@ Tween Tween::Punch(SceneObject& target, TweenField field, glm::vec3 punch, float
   auto state = NewState(target, duration);
   state->field = field;
   state->punch = true;
+  state->movesRect = field != TweenField::LocalScale && MovesRect(target);
   state->path.MakePunch(punch, duration, vibrato, elasticity);
   return Start(std::move(state));
 }
@@ -154,6 +163,7 @@ Tween Tween::ShakePosition(SceneObject& target, float duration, float strength, 
                            float randomness, bool snapping, bool fadeOut) {
   Ref<SceneObject> o(&target);
   auto state = NewState(target, duration);
+  state->movesRect = MovesRect(target);
   auto rest = std::make_shared<glm::vec3>();
   auto path = std::make_shared<KeyPath>();
   state->begin = [o, rest, path, duration, strength, vibrato, randomness, fadeOut] {
@@ -199,19 +209,28 @@ Tween Tween::Value(ui::Slider& target, float to, float duration) {
       target, duration, [s] { return s->Value(); }, [s](float v) { s->SetValue(v); }, to);
 }
 
+// A setter of its own may move anything of its object.
+Tween Tween::MayMoveRect(Tween tween, const SceneObject& object) {
+  if (TweenState* s = tween.state()) s->movesRect = MovesRect(object);
+  return tween;
+}
+
 Tween Tween::Float(Component& target, std::function<float()> getter,
                    std::function<void(float)> setter, float to, float duration) {
-  return Between<float>(target, duration, std::move(getter), std::move(setter), to);
+  return MayMoveRect(Between<float>(target, duration, std::move(getter), std::move(setter), to),
+                     target.object());
 }
 
 Tween Tween::Float(SceneObject& target, std::function<float()> getter,
                    std::function<void(float)> setter, float to, float duration) {
-  return Between<float>(target, duration, std::move(getter), std::move(setter), to);
+  return MayMoveRect(Between<float>(target, duration, std::move(getter), std::move(setter), to),
+                     target);
 }
 
 Tween Tween::Vector(Component& target, std::function<glm::vec3()> getter,
                     std::function<void(glm::vec3)> setter, glm::vec3 to, float duration) {
-  return Between<glm::vec3>(target, duration, std::move(getter), std::move(setter), to);
+  return MayMoveRect(Between<glm::vec3>(target, duration, std::move(getter), std::move(setter), to),
+                     target.object());
 }
 
 TweenState* Tween::state() const {

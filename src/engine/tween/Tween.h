@@ -115,6 +115,7 @@ class Tween {
   static Tween Punch(SceneObject& target, TweenField field, glm::vec3 punch, float duration,
                      int vibrato, float elasticity);
   TweenState* state() const;
+  static Tween MayMoveRect(Tween tween, const SceneObject& object);
 
   uint32_t id_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 
@@ -202,6 +203,7 @@ void TweenManager::Begin(TweenState& tween) {
 }
 
 void TweenManager::Apply(TweenState& tween, float p) {
+  if (tween.movesRect) ui::Canvas::MarkLayoutDirty();
   if (tween.field == TweenField::None) {
     tween.apply(p);
     return;

@@ -37,7 +37,8 @@ struct TweenState {
   Ease ease = Ease::OutQuad;
   int loops = 1;  // cycles in all; -1 forever
   LoopType loopType = LoopType::Restart;
-  bool realTime = false;  // unscaled clock: runs on while the time scale is 0
+  bool realTime = false;   // unscaled clock: runs on while the time scale is 0
+  bool movesRect = false;  // may move a UI rectangle: the layout looks again after each step
 
   std::function<void()> begin;
   std::function<void(float)> apply;
