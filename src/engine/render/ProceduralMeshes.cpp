@@ -74,12 +74,17 @@ void Revolve(MeshBuilder& b, int segments, const std::vector<Profile>& profile) 
 }  // namespace
 
 bool ProceduralMeshes::FacesTheCamera(MeshShape shape, MeshDetail detail) {
-  return shape == MeshShape::Sphere && detail == MeshDetail::Tiny;
+  return IsCutOut(shape, detail) || (shape == MeshShape::Sphere && detail == MeshDetail::Tiny);
+}
+
+bool ProceduralMeshes::IsCutOut(MeshShape shape, MeshDetail detail) {
+  return detail == MeshDetail::Speck && (shape == MeshShape::Sphere || shape == MeshShape::Capsule);
 }
 
 MeshData ProceduralMeshes::Build(MeshShape shape, MeshDetail detail) {
-  if (FacesTheCamera(shape, detail)) return FacingSphere();
-  const bool full = detail == MeshDetail::Full, tiny = detail == MeshDetail::Tiny;
+  if (IsCutOut(shape, detail)) return FacingSquare();
+  if (shape == MeshShape::Sphere && detail == MeshDetail::Tiny) return FacingSphere();
+  const bool full = detail == MeshDetail::Full, tiny = detail >= MeshDetail::Tiny;
   switch (shape) {
     case MeshShape::Plane:
       return Plane();
@@ -202,6 +207,14 @@ MeshData ProceduralMeshes::FacingSphere(int segments) {
         b.Vertex({0.5f * std::cos(a), 0.5f * std::sin(a), 0}, {std::cos(a), std::sin(a), 0}));
   }
   for (int i = 0; i < segments; ++i) b.Triangle(centre, rim[i], rim[(i + 1) % segments]);
+  return b.Take();
+}
+
+MeshData ProceduralMeshes::FacingSquare() {
+  MeshBuilder b;
+  const glm::vec3 out(0, 0, 1);
+  b.Quad(b.Vertex({-0.5f, -0.5f, 0}, out), b.Vertex({0.5f, -0.5f, 0}, out),
+         b.Vertex({0.5f, 0.5f, 0}, out), b.Vertex({-0.5f, 0.5f, 0}, out));
   return b.Take();
 }
 

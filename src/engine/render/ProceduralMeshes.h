@@ -10,13 +10,16 @@
 //   capsule     diameter 0.5, height 1 (half spheres on a cylinder), along y
 // Triangles wind counter-clockwise around their outward normal.
 //
-// The round shapes come in three levels of detail: full, a lower one with about a fifth of the
-// triangles for shapes that cover few pixels (a small object seen from afar), and a lowest for
-// a few pixels. The flat shapes (plane, box) have one. The tiniest sphere is a facing sphere: a
-// flat disc in the XY plane, facing +z, with the normals of a sphere's half seen from the front
-// (out of the disc at its centre, outward along its rim), which the scene pass turns toward the
-// camera: lit at its corners it shades like the ball it stands for, with a third of the
-// triangles.
+// The round shapes come in four levels of detail: full, a lower one with about a fifth of the
+// triangles for shapes that cover few pixels (a small object seen from afar), a tiny one for
+// a few pixels and a speck for fewer. The flat shapes (plane, box) have one. The tiny sphere is
+// a facing sphere: a flat disc in the XY plane, facing +z, with the normals of a sphere's half
+// seen from the front (out of the disc at its centre, outward along its rim), which the scene
+// pass turns toward the camera. As specks, a ball and a capsule are cut-outs: a facing square
+// of two triangles (in the XY plane, facing +z) that the scene pass turns toward the camera and
+// the pixel shader trims to the shape's outline and lights as the shape's front. A software
+// rasteriser pays mostly by the triangle for shapes this small, so a crowd of them costs a
+// fraction of what their own meshes would. The other shapes' specks are their tiny meshes.
 #pragma once
 
 #include <cstdint>
@@ -38,14 +41,18 @@ struct MeshData {
   std::vector<uint16_t> indices;
 };
 
-// Low for shapes a few dozen pixels high, Tiny for a few pixels (a unit in a crowd, a spark).
-enum class MeshDetail : uint8_t { Full, Low, Tiny };
-constexpr int kMeshDetailCount = 3;
+// Low for shapes a few dozen pixels high, Tiny for a few pixels (a unit in a crowd, a spark),
+// Speck for fewer (a unit far down the lane).
+enum class MeshDetail : uint8_t { Full, Low, Tiny, Speck };
+constexpr int kMeshDetailCount = 4;
 
 class ProceduralMeshes {
  public:
   static MeshData Build(MeshShape shape, MeshDetail detail = MeshDetail::Full);
-  // Whether that shape at that detail is a facing one, drawn turned toward the camera.
+  // Whether that shape at that detail is drawn as a square cut to its outline (a ball's or a
+  // capsule's speck) rather than as its own mesh.
+  static bool IsCutOut(MeshShape shape, MeshDetail detail);
+  // Whether that shape at that detail is turned toward the camera by the scene pass.
   static bool FacesTheCamera(MeshShape shape, MeshDetail detail);
 
   static MeshData Plane();
@@ -57,6 +64,7 @@ class ProceduralMeshes {
   static MeshData Capsule(int segments = 20, int capRings = 6);
   static MeshData Disc(int segments = 24);  // flat, facing up, at ground level
   static MeshData FacingSphere(int segments = 8);
+  static MeshData FacingSquare();  // 1 × 1 in the XY plane, facing +z
 };
 
 }  // namespace engine

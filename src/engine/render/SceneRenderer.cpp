@@ -52,8 +52,8 @@ ScreenScale ScaleOf(const Camera& camera, int height) {
   return s;
 }
 
-// A tiny sphere's disc, turned to face the camera at the sphere's size, and brought forward to
-// the sphere's front so that what stands just behind the ball does not cut into it.
+// A ball's cut-out square, turned to face the camera at the ball's size, and brought forward
+// to the ball's front so that what stands just behind the ball does not cut into it.
 glm::mat4 FacingTheCamera(const glm::mat4& model, const ScreenScale& scale) {
   const float width = glm::length(glm::vec3(model[0]));
   const float height = glm::length(glm::vec3(model[1]));
@@ -61,6 +61,36 @@ glm::mat4 FacingTheCamera(const glm::mat4& model, const ScreenScale& scale) {
   const glm::vec3 front = glm::vec3(model[3]) + scale.back * (0.5f * depth);
   return {glm::vec4(scale.right * width, 0), glm::vec4(scale.up * height, 0),
           glm::vec4(scale.back * depth, 0), glm::vec4(front, 1)};
+}
+
+// A capsule's cut-out square, facing the camera too: across the capsule, along its axis as
+// seen, as long as the capsule looks (its straight part foreshortened, a cap's radius at each
+// end) and brought forward by its radius. Seen end on, it is a ball's. A capsule stretched
+// along its axis is taken as one of its width and full length. Its straight part as seen (in
+// radii each way from the middle) and how far its axis leans toward the camera ride in the
+// second and the third column's last values, which the cut-out's program does not place the
+// square by.
+glm::mat4 AlongTheAxis(const glm::mat4& model, const ScreenScale& scale) {
+  const glm::vec3 axis(model[1]);
+  const float height = glm::length(axis);
+  const float radius = 0.25f * glm::length(glm::vec3(model[0]));
+  glm::vec3 across = height > 0.0f ? glm::cross(axis / height, scale.back) : glm::vec3(0.0f);
+  const float sine = glm::length(across);  // of the angle between the axis and the view
+  across = sine > 1e-3f ? across / sine : scale.right;
+  const glm::vec3 along = glm::cross(scale.back, across);
+  const float straight = std::max(0.5f * height - radius, 0.0f) * sine;  // half of it, as seen
+  const float lean = height > 0.0f ? glm::dot(axis / height, scale.back) : 1.0f;
+  const glm::vec3 front = glm::vec3(model[3]) + scale.back * radius;
+  return {glm::vec4(across * (2.0f * radius), 0),
+          glm::vec4(along * (2.0f * (straight + radius)), radius > 0.0f ? straight / radius : 0),
+          glm::vec4(scale.back * (2.0f * radius), lean), glm::vec4(front, 1)};
+}
+
+// The matrix a shape is drawn with: its own, or that of its mesh turned toward the camera.
+glm::mat4 DrawnModel(MeshShape mesh, MeshDetail detail, const glm::mat4& model,
+                     const ScreenScale& scale) {
+  if (!ProceduralMeshes::FacesTheCamera(mesh, detail)) return model;
+  return mesh == MeshShape::Capsule ? AlongTheAxis(model, scale) : FacingTheCamera(model, scale);
 }
 
 // The shape's largest extent in the world, as pixels at its distance (endless at or behind
@@ -77,6 +107,7 @@ float PixelsOnScreen(MeshShape shape, const glm::mat4& model, const ScreenScale&
 }
 
 MeshDetail DetailOfSize(float pixels) {
+  if (pixels < SceneRenderer::kSpeckPixels) return MeshDetail::Speck;
   if (pixels < SceneRenderer::kTinyDetailPixels) return MeshDetail::Tiny;
   return pixels < SceneRenderer::kLowDetailPixels ? MeshDetail::Low : MeshDetail::Full;
 }
@@ -112,12 +143,14 @@ void SceneRenderer::EnsureGl() {
   mesh_.Forget();
   meshPowers_.Forget();
   meshPerVertex_.Forget();
+  cutOut_.Forget();
   blob_.Forget();
   sky_.Forget();
   mesh_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
   meshPowers_.Build("mesh (pow)", shaders::kMeshVertex, shaders::kMeshFragmentPowers);
   meshPerVertex_.Build("mesh (per vertex)", shaders::kMeshVertexLit,
                        shaders::kMeshVertexLitFragment);
+  cutOut_.Build("cut-out", shaders::kCutOutVertex, shaders::kCutOutFragment);
   blob_.Build("blob", shaders::kMeshVertex, shaders::kBlobFragment);
   sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
   glGenBuffers(1, &instanceBuffer_);
@@ -159,6 +192,7 @@ void SceneRenderer::Forget() {
   mesh_.Forget();
   meshPowers_.Forget();
   meshPerVertex_.Forget();
+  cutOut_.Forget();
   blob_.Forget();
   sky_.Forget();
   for (auto& details : meshes_) {
@@ -194,8 +228,13 @@ void SceneRenderer::Collect(const Camera& camera, int height, bool splitStill) {
   const LightSettings light = CurrentLight();
   const bool shadows = light.shadowStrength > 0.0f;
   const ScreenScale scale = ScaleOf(camera, height);
-  auto detailOf = [&](MeshShape mesh, float pixels) {
-    return settings_.detailBySize && HasLowDetail(mesh) ? DetailOfSize(pixels) : MeshDetail::Full;
+  // Only a lit, opaque speck is cut out; the others keep their tiny meshes: under blending the
+  // pixels a cut-out drops cost more than the triangles it saves, and unlit specks (sparks)
+  // are too few to be worth a program of their own.
+  auto detailOf = [&](MeshShape mesh, float pixels, float alpha, bool lit) {
+    if (!settings_.detailBySize || !HasLowDetail(mesh)) return MeshDetail::Full;
+    const MeshDetail detail = DetailOfSize(pixels);
+    return detail == MeshDetail::Speck && (alpha < 1.0f || !lit) ? MeshDetail::Tiny : detail;
   };
   // Each shape's matrix, detail and layer are found once, in the counting pass, and kept for
   // the second.
@@ -214,7 +253,7 @@ void SceneRenderer::Collect(const Camera& camera, int height, bool splitStill) {
     }
     models_[i] = r->ShapeToWorld();
     const float pixels = PixelsOnScreen(r->mesh, models_[i], scale);
-    details_[i] = detailOf(r->mesh, pixels);
+    details_[i] = detailOf(r->mesh, pixels, alpha, r->lit);
     // Only large shapes join the still part: the small ones cost little to draw again, and
     // a crowd's members that stop for a moment would change the still part all the time.
     const glm::vec4 color(glm::vec3(r->color), alpha);
@@ -226,7 +265,8 @@ void SceneRenderer::Collect(const Camera& camera, int height, bool splitStill) {
   }
   for (const ShapeBatch* b : batches) {
     for (const ShapeBatch::Instance& in : b->instances()) {
-      const MeshDetail detail = detailOf(b->mesh, PixelsOnScreen(b->mesh, in.model, scale));
+      const MeshDetail detail =
+          detailOf(b->mesh, PixelsOnScreen(b->mesh, in.model, scale), in.color.a, b->lit);
       batchDetails_.push_back(detail);
       if (in.color.a >= 1.0f) ++counts[kMoving][GroupOf(b->mesh, detail, b->lit)];
     }
@@ -248,10 +288,6 @@ void SceneRenderer::Collect(const Camera& camera, int height, bool splitStill) {
   blended_.clear();
   uploaded_ = false;
 
-  // The matrix a shape is drawn with: its own, or the facing one of a mesh that faces the camera.
-  const auto drawnModel = [&scale](MeshShape mesh, MeshDetail detail, const glm::mat4& model) {
-    return ProceduralMeshes::FacesTheCamera(mesh, detail) ? FacingTheCamera(model, scale) : model;
-  };
   auto cursor = groupStart_;
   auto place = [&](int layer, int group, const Instance& instance) {
     const float depth = glm::dot(glm::vec3(instance.model[3]) - scale.eye, scale.forward);
@@ -271,7 +307,7 @@ void SceneRenderer::Collect(const Camera& camera, int height, bool splitStill) {
     if (alpha <= 0.0f) continue;
     const glm::mat4& model = models_[i];
     place(layers_[i], GroupOf(r->mesh, details_[i], r->lit),
-          {drawnModel(r->mesh, details_[i], model), glm::vec4(glm::vec3(r->color), alpha)});
+          {DrawnModel(r->mesh, details_[i], model, scale), glm::vec4(glm::vec3(r->color), alpha)});
     if (r->shadow && shadows) {
       const float footprint =
           std::max(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[2]))) * 1.35f;
@@ -287,7 +323,7 @@ void SceneRenderer::Collect(const Camera& camera, int height, bool splitStill) {
       const MeshDetail detail = batchDetails_[copy++];
       if (in.color.a > 0.0f) {
         place(kMoving, GroupOf(b->mesh, detail, b->lit),
-              {drawnModel(b->mesh, detail, in.model), in.color});
+              {DrawnModel(b->mesh, detail, in.model, scale), in.color});
       }
     }
   }
@@ -390,9 +426,14 @@ void SceneRenderer::SetupLighting(ShaderProgram& program, const Camera& camera,
   program.Set("uFog", glm::vec2(camera.fogStart, camera.fogEnd));
 }
 
+ShaderProgram& SceneRenderer::ProgramOf(MeshShape shape, MeshDetail detail) {
+  if (ProceduralMeshes::IsCutOut(shape, detail)) return cutOut_;
+  const bool perVertex = settings_.smallLitPerVertex && detail != MeshDetail::Full;
+  return perVertex ? meshPerVertex_ : LitProgram();
+}
+
 ShaderProgram& SceneRenderer::ProgramFor(int group) {
-  const bool perVertex = settings_.smallLitPerVertex && DetailOf(group) != MeshDetail::Full;
-  ShaderProgram& program = perVertex ? meshPerVertex_ : LitProgram();
+  ShaderProgram& program = ProgramOf(ShapeOf(group), DetailOf(group));
   program.Use();
   program.Set("uLit", static_cast<float>(group % 2));
   return program;
@@ -536,9 +577,11 @@ SceneRenderer::Stats SceneRenderer::Draw(const Camera& camera, float aspect, Par
   EnsureGl();
   Stats stats;
   ShaderProgram& lit = LitProgram();
-  if (!lit.IsValid() || !meshPerVertex_.IsValid() || !blob_.IsValid() || !sky_.IsValid()) {
-    return stats;
+  const std::array<ShaderProgram*, 3> meshPrograms{&lit, &meshPerVertex_, &cutOut_};
+  for (const ShaderProgram* program : meshPrograms) {
+    if (!program->IsValid()) return stats;
   }
+  if (!blob_.IsValid() || !sky_.IsValid()) return stats;
   if (!uploaded_) UploadInstances();
   uploaded_ = true;
   const glm::mat4 viewProjection = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
@@ -558,8 +601,7 @@ SceneRenderer::Stats SceneRenderer::Draw(const Camera& camera, float aspect, Par
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // counter-clockwise meshes appear clockwise through a left-handed view
-  SetupLighting(meshPerVertex_, camera, viewProjection);
-  SetupLighting(lit, camera, viewProjection);
+  for (ShaderProgram* program : meshPrograms) SetupLighting(*program, camera, viewProjection);
   DrawOpaque(firstLayer, lastLayer, stats);
   if (withSky && skyLast) {
     DrawSky(camera, viewProjection, true);

@@ -3,13 +3,14 @@
 //
 // Opaque renderers are grouped by shape, detail and lighting; each group is one instanced draw
 // call however many objects and colours it holds. A round shape whose height on the screen is
-// below kLowDetailPixels takes its lower-detail mesh (below kTinyDetailPixels its lowest),
-// shaded per vertex. Within a group the shapes go from near
-// to far, and the planes (the ground under everything) come after the other groups, so that
-// the depth test rejects what they would hide before it is shaded; the sky follows them, shaded
-// only where nothing covers it. Blob shadows are one more
-// call. Blended shapes are sorted far to near, and neighbours in that order that share a group
-// share a call. With instancing off (the benchmark's baseline) every object is its own call.
+// below kLowDetailPixels takes its lower-detail mesh, shaded per vertex, below
+// kTinyDetailPixels its tiny one, and below kSpeckPixels its speck, which for a lit, opaque
+// ball or capsule is a cut-out square (ProceduralMeshes). Within a group the shapes go
+// from near to far, and the planes (the ground under everything) come after the other groups, so
+// that the depth test rejects what they would hide before it is shaded; the sky follows them,
+// shaded only where nothing covers it. Blob shadows are one more call. Blended shapes are sorted
+// far to near, and neighbours in that order that share a group share a call. With instancing off
+// (the benchmark's baseline) every object is its own call.
 //
 // Prepare tells whether a frame's picture is exactly the last one's (the same shapes in the
 // same places, camera, light and screen), so that a still scene need not be drawn again.
@@ -46,10 +47,11 @@ class SceneRenderer {
     int instances = 0;
   };
 
-  // Below these heights on the screen (pixels), a round shape is drawn with its lower and its
-  // lowest detail.
+  // Below these heights on the screen (pixels), a round shape is drawn with its lower, its tiny
+  // and its speck detail.
   static constexpr float kLowDetailPixels = 48.0f;
   static constexpr float kTinyDetailPixels = 28.0f;
+  static constexpr float kSpeckPixels = 16.0f;
   // Frames a shape must stand unchanged before it counts as still: a tower that shudders now
   // and then does not move in and out of the still part with every hit.
   static constexpr int kStillFrames = 30;
@@ -118,12 +120,14 @@ class SceneRenderer {
   void DrawShadows(int firstLayer, int lastLayer, const glm::mat4& viewProjection, Stats& stats);
   void DrawBlended(Stats& stats);
   ShaderProgram& LitProgram() { return settings_.cheapPowers ? mesh_ : meshPowers_; }
-  ShaderProgram& ProgramFor(int group);  // the lit program its detail takes, in use, uLit set
+  ShaderProgram& ProgramOf(MeshShape shape, MeshDetail detail);
+  ShaderProgram& ProgramFor(int group);  // the program its shape and detail take, in use, uLit set
   GpuMesh Upload(const MeshData& data);
 
   bool instancing_ = true;
   RenderSettings settings_;
   ShaderProgram mesh_, meshPowers_, meshPerVertex_, blob_, sky_;
+  ShaderProgram cutOut_;  // balls' and capsules' specks
   GpuMesh meshes_[kMeshShapeCount][kMeshDetailCount];
   uint32_t instanceBuffer_ = 0, skyVao_ = 0, epoch_ = 0;
   // By shape, then detail, then unlit and lit: group = (shape * details + detail) * 2 + lit.

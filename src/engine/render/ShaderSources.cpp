@@ -47,31 +47,38 @@ uniform vec3 uAmbientGround;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, end
-vec3 Shade(vec3 color, vec3 normal, vec3 world) {
-  if (uLit < 0.5) return color;
-  vec3 n = normalize(normal);
-  vec3 toEye = normalize(uCameraPosition - world);
-  float sun = max(dot(n, -uLightDirection), 0.0);
-  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-  vec3 halfway = normalize(toEye - uLightDirection);
+// From the four cosines that light a point: its normal with the way toward the sun, with up,
+// with the way toward the eye, and with the halfway between those two.
+vec3 ShadeLit(vec3 color, float sun, float upward, float facing, float towardHalf) {
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, upward * 0.5 + 0.5);
 #ifdef EXACT_POWERS
-  float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
-  float shine = pow(max(dot(n, halfway), 0.0), 24.0) * 0.12;
+  float rim = pow(1.0 - max(facing, 0.0), 3.0);
+  float shine = pow(max(towardHalf, 0.0), 24.0) * 0.12;
 #else
-  float edge = 1.0 - max(dot(n, toEye), 0.0);
+  float edge = 1.0 - max(facing, 0.0);
   float rim = edge * edge * edge;
-  float s2 = max(dot(n, halfway), 0.0);
+  float s2 = max(towardHalf, 0.0);
   s2 *= s2;
   float s8 = s2 * s2;
   s8 *= s8;
   float shine = s8 * s8 * s8 * 0.12;  // the 24th power
 #endif
-  return color * (ambient + uLightColor * sun) + uAmbientSky * rim * 0.18 + uLightColor * shine;
+  return color * (ambient + uLightColor * max(sun, 0.0)) + uAmbientSky * rim * 0.18 +
+         uLightColor * shine;
+}
+vec3 Shade(vec3 color, vec3 normal, vec3 world) {
+  if (uLit < 0.5) return color;
+  vec3 n = normalize(normal);
+  vec3 toEye = normalize(uCameraPosition - world);
+  vec3 halfway = normalize(toEye - uLightDirection);
+  return ShadeLit(color, dot(n, -uLightDirection), n.y, dot(n, toEye), dot(n, halfway));
+}
+float FogAt(vec3 world) {
+  return clamp((distance(world, uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0,
+               1.0);
 }
 vec3 Fogged(vec3 color, vec3 world) {
-  float fog = clamp((distance(world, uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001),
-                    0.0, 1.0);
-  return mix(color, uFogColor, fog);
+  return mix(color, uFogColor, FogAt(world));
 }
 )";
 
@@ -111,6 +118,77 @@ void main() {
   outColor = vColor;
 }
 )";
+
+// The cut-outs. A ball's or a capsule's square faces the camera and comes with its axes as
+// the instance's first three columns (across, along, out toward the camera). Its corners are
+// turned into radii from its middle: a capsule's square is two radii wide and longer by its
+// straight part as seen, vStraight radii each way (none for a ball). A pixel shows the front of
+// the first ball of radius one that its ray meets: for a ball the ball itself, for a capsule
+// the one around the point of its axis that the ray meets first (on the straight part, where
+// the axis leans toward the camera by vLean, that ball lies further along than the pixel: its
+// front there is the cylinder's); outside them it is dropped. The ways toward the sun, up,
+// toward the eye and halfway are put in the square's axes once per shape, from its middle, as
+// they hardly change across a few pixels; so are its colour and its fog. The straight part
+// rides in the second column's last value and the lean in the third's: the square is placed
+// from the columns' first three values and its middle, so that those two are free.
+const char* const kCutOutVertexMain = R"(
+out vec2 vLocal;
+flat out float vStraight;
+flat out float vLean;
+flat out vec4 vColor;
+flat out float vFog;
+flat out vec3 vSun;
+flat out vec3 vUp;
+flat out vec3 vEye;
+flat out vec3 vHalf;
+void main() {
+  mat3 square = mat3(iModel0.xyz, iModel1.xyz, iModel2.xyz);
+  mat3 axes = mat3(normalize(iModel0.xyz), normalize(iModel1.xyz), normalize(iModel2.xyz));
+  vec3 toEye = normalize(uCameraPosition - iModel3.xyz);
+  vSun = -uLightDirection * axes;  // a row vector times the axes: its coordinates in them
+  vUp = vec3(0.0, 1.0, 0.0) * axes;
+  vEye = toEye * axes;
+  vHalf = normalize(toEye - uLightDirection) * axes;
+  vStraight = iModel1.w;
+  vLean = iModel2.w;
+  vLocal = aPosition.xy * vec2(2.0, 2.0 * (1.0 + vStraight));
+  vColor = iColor;
+  vFog = FogAt(iModel3.xyz);
+  gl_Position = uViewProjection * vec4(square * aPosition + iModel3.xyz, 1.0);
+}
+)";
+
+const char* const kCutOutFragmentMain = R"(
+in vec2 vLocal;
+flat in float vStraight;
+flat in float vLean;
+flat in vec4 vColor;
+flat in float vFog;
+flat in vec3 vSun;
+flat in vec3 vUp;
+flat in vec3 vEye;
+flat in vec3 vHalf;
+out vec4 outColor;
+void main() {
+  vec2 p = vLocal;
+  float across = sqrt(max(1.0 - p.x * p.x, 0.0));
+  p.y -= clamp(p.y + vLean * across, -vStraight, vStraight);
+  float r2 = dot(p, p);
+  if (r2 > 1.0) discard;
+  vec3 n = vec3(p, sqrt(1.0 - r2));
+  vec3 shaded = ShadeLit(vColor.rgb, dot(n, vSun), dot(n, vUp), dot(n, vEye), dot(n, vHalf));
+  outColor = vec4(mix(shaded, uFogColor, vFog), vColor.a);
+}
+)";
+
+// The light's uniforms are declared at the pixel shader's precision, as both stages use them.
+const std::string cutOutVertex = std::string("#version 300 es\nprecision mediump float;\n") +
+                                 kShadingBody + "precision highp float;\n" + kMeshVertexInputs +
+                                 kCutOutVertexMain;
+const std::string cutOutFragment =
+    std::string("#version 300 es\nprecision mediump float;\n") + kShadingBody + kCutOutFragmentMain;
+const char* const kCutOutVertex = cutOutVertex.c_str();
+const char* const kCutOutFragment = cutOutFragment.c_str();
 
 const std::string meshFragment = std::string("#version 300 es\nprecision mediump float;\n") +
                                  kShadingBody + kMeshVaryings + kMeshFragmentMain;

@@ -338,8 +338,10 @@ TEST_F(RenderSettingsTest, ARoundShapeSmallOnTheScreenTakesALowerDetail) {
                         {sphere, glm::vec3(0.2f), 5.0f, MeshDetail::Low},
                         {sphere, glm::vec3(0.2f), 2.0f, MeshDetail::Full},
                         {sphere, glm::vec3(1.0f), 20.0f, MeshDetail::Low},
-                        {sphere, glm::vec3(0.05f), 5.0f, MeshDetail::Tiny},
-                        {sphere, glm::vec3(1.0f), 60.0f, MeshDetail::Tiny},
+                        {sphere, glm::vec3(0.15f), 5.0f, MeshDetail::Tiny},
+                        {sphere, glm::vec3(1.0f), 40.0f, MeshDetail::Tiny},
+                        {sphere, glm::vec3(0.05f), 5.0f, MeshDetail::Speck},
+                        {sphere, glm::vec3(1.0f), 60.0f, MeshDetail::Speck},
                         {sphere, glm::vec3(1.0f), -1.0f, MeshDetail::Full},  // behind the camera
                         {capsule, {0.3f, 0.15f, 0.3f}, 5.0f, MeshDetail::Tiny},
                         {capsule, {0.3f, 0.25f, 0.3f}, 5.0f, MeshDetail::Low},
@@ -377,6 +379,94 @@ TEST_F(RenderSettingsTest, ATinySphereIsARoundPatchSeenFromAnySide) {
     EXPECT_NEAR(right - left + 1, across, 2.0f) << eye.x << "," << eye.y << "," << eye.z;
     EXPECT_NEAR(bottom - top + 1, across, 2.0f);
     EXPECT_GT(red, 0.8f * 3.14159f * across * across / 4);
+  }
+}
+
+// Where a red shape covers (at least half of) a pixel around the middle of the screen.
+struct Patch {
+  std::vector<bool> covered;  // 140 × 140 pixels around the middle
+  int count = 0, left = 540, right = -1, top = 960, bottom = -1;
+  static constexpr int kSide = 140, kX = 200, kY = 410;
+  bool At(int x, int y) const {
+    return x >= 0 && y >= 0 && x < kSide && y < kSide && covered[y * kSide + x];
+  }
+  bool Inside(int x, int y) const {  // and its four neighbours
+    return At(x, y) && At(x - 1, y) && At(x + 1, y) && At(x, y - 1) && At(x, y + 1);
+  }
+};
+Patch RedPatch(const Image& image) {
+  Patch p;
+  p.covered.assign(Patch::kSide * Patch::kSide, false);
+  for (int y = 0; y < Patch::kSide; ++y) {
+    for (int x = 0; x < Patch::kSide; ++x) {
+      const uint8_t* c = image.At(Patch::kX + x, Patch::kY + y);
+      if (c[0] < 128 || c[1] > 100) continue;  // red, lit or not, not the sky
+      p.covered[y * Patch::kSide + x] = true;
+      ++p.count;
+      p.left = std::min(p.left, x), p.right = std::max(p.right, x);
+      p.top = std::min(p.top, y), p.bottom = std::max(p.bottom, y);
+    }
+  }
+  return p;
+}
+
+TEST_F(RenderSettingsTest, ASpeckCoversAndShadesLikeItsFullMesh) {
+  // Lit, each a little below a speck's height: a square that the pixel shader trims, against
+  // the full mesh drawn alike. A capsule longer than its own shape has caps a little rounder
+  // than its mesh's, which shows in a few pixels.
+  const float size = 0.8f * SceneRenderer::kSpeckPixels * 5.0f / 831.0f;  // at 5 units
+  struct Case {
+    MeshShape shape;
+    glm::vec3 scale;
+    int largestGap;  // in any pixel's channel
+  };
+  const Case cases[] = {{MeshShape::Sphere, glm::vec3(size), 8},
+                        {MeshShape::Capsule, glm::vec3(0.75f, 1.0f, 0.75f) * size, 64}};
+  Camera* camera = AddCamera();
+  MeshRenderer* shape = AddShape(MeshShape::Sphere, {0, 0, 0}, Rgb(0xFF0000), true);
+  const auto renderBoth = [&] {
+    Renderer::Get().SetSettings(RenderSettings{});
+    Image tiny = Render();
+    RenderSettings full;
+    full.detailBySize = false;
+    Renderer::Get().SetSettings(full);
+    return std::pair{std::move(tiny), Render()};
+  };
+  for (const Case& c : cases) {
+    shape->mesh = c.shape;
+    shape->transform().SetLocalScale(c.scale);
+    for (const glm::vec3& eye : {glm::vec3(0, 4, -3), glm::vec3(-4, 3, 3), glm::vec3(3, 2, -4)}) {
+      camera->transform().SetPosition(eye);
+      camera->transform().LookAt({0, 0, 0});
+      Frames(1);
+      const std::string where = std::to_string(static_cast<int>(c.shape)) + " from " +
+                                std::to_string(eye.x) + "," + std::to_string(eye.y);
+      ASSERT_EQ(SceneRenderer::DetailFor(c.shape, shape->ShapeToWorld(), *camera, 960),
+                MeshDetail::Speck)
+          << where;
+      const auto [tinyLit, fullLit] = renderBoth();
+      const Patch tiny = RedPatch(tinyLit), full = RedPatch(fullLit);
+      ASSERT_GT(full.count, 20) << where;
+      EXPECT_NEAR(tiny.right - tiny.left, full.right - full.left, 2.0f) << where;  // a pixel a side
+      EXPECT_NEAR(tiny.bottom - tiny.top, full.bottom - full.top, 2.0f) << where;
+      EXPECT_NEAR(tiny.count, full.count, 0.12f * full.count + 2) << where;
+      // The same light inside the outline, on average and pixel by pixel.
+      glm::dvec3 tinySum(0), fullSum(0);
+      int inside = 0, largest = 0;
+      for (int y = 0; y < Patch::kSide; ++y) {
+        for (int x = 0; x < Patch::kSide; ++x) {
+          if (!tiny.Inside(x, y) || !full.Inside(x, y)) continue;
+          const glm::ivec3 a = PixelAt(tinyLit, Patch::kX + x, Patch::kY + y);
+          const glm::ivec3 b = PixelAt(fullLit, Patch::kX + x, Patch::kY + y);
+          tinySum += glm::dvec3(a), fullSum += glm::dvec3(b), ++inside;
+          for (int k = 0; k < 3; ++k) largest = std::max(largest, std::abs(a[k] - b[k]));
+        }
+      }
+      ASSERT_GT(inside, 0) << where;
+      const glm::dvec3 meanGap = (tinySum - fullSum) / static_cast<double>(inside);
+      for (int k = 0; k < 3; ++k) EXPECT_LE(std::abs(meanGap[k]), 4.0) << where;
+      EXPECT_LE(largest, c.largestGap) << where;
+    }
   }
 }
 

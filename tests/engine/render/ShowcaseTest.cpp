@@ -163,7 +163,7 @@ TEST_F(ShowcaseTest, BattlefieldWithHudDrawsInAFewCalls) {
   Frames(1);
   Hud();
   const Image image = Render();
-  EXPECT_LE(Renderer::Get().lastFrame().sceneDrawCalls, 12);
+  EXPECT_LE(Renderer::Get().lastFrame().sceneDrawCalls, 13);  // a call for each shape and detail
   EXPECT_LE(Renderer::Get().lastFrame().uiDrawCalls, 16);  // a call for each run of one kind
   if (const char* dir = std::getenv("LANEFALL_SHOWCASE_DIR")) {
     EXPECT_TRUE(image.WritePng((std::filesystem::path(dir) / "showcase.png").string()));
