@@ -80,7 +80,7 @@ LANEFALL_COMPONENT(ParticleSystem, r.Field("duration", &ParticleSystem::duration
 namespace {
 
 constexpr int kMaxCyclesPerStep = 64;  // a very short looping cycle catches up this far at most
-constexpr int kHotLines = 4;           // from count_ to the end of batch_
+constexpr int kHotLines = 5;           // from count_ to the end of batch_, wherever its line begins
 constexpr int kMaxParticleLines = 6;   // of a system's particles loaded ahead
 
 // Systems without a seed of their own take the next of this sequence when they start; it
