@@ -20,14 +20,15 @@
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
-#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -56,13 +57,14 @@ class GameSession {
   static constexpr float kFrame = 1.0f / 60.0f;
   static constexpr int kLevel = 20;  // three lanes with an enemy tower each
 
-  explicit GameSession(Drawn drawn) : saveDir_(MakeSaveDir()) {
+  explicit GameSession(Drawn drawn) {
+    LiveSaveFolder() = save_.path();
     engine::Log::SetQuiet(true);
     engine::Log::AddListener([this](engine::LogLevel level, const std::string&) {
       if (level == engine::LogLevel::Error) ++errors_;
     });
     engine::Random::Seed(0);
-    engine::Prefs::Get().Open(saveDir_);
+    engine::Prefs::Get().Open(save_.path());
     engine::PlatformOptions platform;
     platform.headless = true;
     platform.render = drawn == Drawn::Yes;
@@ -77,11 +79,21 @@ class GameSession {
   ~GameSession() {
     engine::Platform::Shutdown();
     engine::Prefs::Get().Close();
-    std::error_code ignored;
-    std::filesystem::remove_all(saveDir_, ignored);
+    LiveSaveFolder().clear();
   }
   GameSession(const GameSession&) = delete;
   GameSession& operator=(const GameSession&) = delete;
+
+  // The benchmarks end with this, not by returning from main: the game's scene and platform go
+  // with the process rather than be torn down under the benchmark library. _Exit skips every
+  // destructor, so the live session's save folder is removed here.
+  [[noreturn]] static void ExitProcess(int status) {
+    if (!LiveSaveFolder().empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(LiveSaveFolder(), ignored);
+    }
+    std::_Exit(status);
+  }
 
   // False when the game did not start, a script command failed or an error was logged.
   bool ok() const { return ok_ && errors_ == 0; }
@@ -130,16 +142,9 @@ class GameSession {
   int64_t Spawned() const { return spawned_; }
 
  private:
-  static std::filesystem::path MakeSaveDir() {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("lanefall_bench_game_" + std::to_string(getpid()));
-    // A folder an earlier process of the same id left (the benchmarks end with _Exit, which
-    // skips the clean-up) holds its save: the game would greet a returning player, the name
-    // entry would never come, and the session would fail.
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-    std::filesystem::create_directories(dir);
-    return dir;
+  static std::filesystem::path& LiveSaveFolder() {
+    static std::filesystem::path path;
+    return path;
   }
 
   static void RunOneFrame() {
@@ -212,7 +217,7 @@ class GameSession {
     while (liveEnemies_ < count_ - count_ / 2) Spawn(false);
   }
 
-  std::filesystem::path saveDir_;
+  BenchFolder save_{"game"};  // a save of its own: the first start names the player
   bool ok_ = false;
   int errors_ = 0;
   int count_ = 0;

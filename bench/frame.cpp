@@ -153,7 +153,7 @@ int RunMemoryChild() {
   for (int i = 0; i < 300; ++i) game.Frame();
   std::printf("%.2f\n", bench::BenchProcess::ResidentMiB());
   std::fflush(stdout);
-  std::_Exit(game.ok() ? 0 : 1);
+  bench::GameSession::ExitProcess(game.ok() ? 0 : 1);
 }
 
 void PrintLine(const char* name, double ours, std::optional<double> baseline, const char* unit) {
@@ -190,5 +190,5 @@ int main(int argc, char** argv) {
   }
   benchmark::Shutdown();
   std::fflush(stdout);
-  std::_Exit(0);
+  bench::GameSession::ExitProcess(0);
 }

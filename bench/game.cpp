@@ -95,5 +95,5 @@ int main(int argc, char** argv) {
   bench::PrintBattleLines(m, "game_battle", "BM_Battle_Game", "BM_Battle_Bare");
   benchmark::Shutdown();
   std::fflush(stdout);
-  std::_Exit(0);  // the game's scene and its GL-less platform go with the process
+  bench::GameSession::ExitProcess(0);
 }

@@ -253,6 +253,13 @@ void SceneRenderer::Collect(const Camera& camera, int height, bool splitStill) {
     }
     models_[i] = r->ShapeToWorld();
     const float pixels = PixelsOnScreen(r->mesh, models_[i], scale);
+    // A shape squeezed to nothing (a used-up unit's squash at its end, held there while the
+    // rest of its effect plays) covers no pixel: neither it nor its shadow is drawn.
+    if (pixels <= 0.0f) {
+      r->unchangedFrames_ = 0;
+      layers_[i] = kNotDrawn;
+      continue;
+    }
     details_[i] = detailOf(r->mesh, pixels, alpha, r->lit);
     // Only large shapes join the still part: the small ones cost little to draw again, and
     // a crowd's members that stop for a moment would change the still part all the time.
@@ -304,7 +311,7 @@ void SceneRenderer::Collect(const Camera& camera, int height, bool splitStill) {
   for (size_t i = 0; i < renderers.size(); ++i) {
     const MeshRenderer* r = renderers[i];
     const float alpha = r->color.a * r->alpha;
-    if (alpha <= 0.0f) continue;
+    if (alpha <= 0.0f || layers_[i] == kNotDrawn) continue;
     const glm::mat4& model = models_[i];
     place(layers_[i], GroupOf(r->mesh, details_[i], r->lit),
           {DrawnModel(r->mesh, details_[i], model, scale), glm::vec4(glm::vec3(r->color), alpha)});

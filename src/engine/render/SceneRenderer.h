@@ -98,6 +98,7 @@ class SceneRenderer {
 
   // Layers of the opaque groups and the shadows in upload_.
   static constexpr int kStill = 0, kMoving = 1, kLayerCount = 2;
+  static constexpr uint8_t kNotDrawn = kLayerCount;  // a renderer's layer when it covers nothing
 
   void EnsureGl();
   void Collect(const Camera& camera, int height, bool splitStill);

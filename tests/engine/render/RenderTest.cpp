@@ -482,6 +482,15 @@ TEST_F(RenderSettingsTest, NearAndFarShapesOfOneKindDrawInABatchForEachDetail) {
   EXPECT_EQ(Renderer::Get().lastFrame().sceneDrawCalls, 2);  // one detail for everything
 }
 
+TEST_F(RenderSettingsTest, AShapeSqueezedToNothingIsNotDrawn) {
+  AddCamera();
+  AddShape(MeshShape::Capsule, {0, 0, 0}, Rgb(0xFF0000));
+  AddShape(MeshShape::Sphere, {0.5f, 0, 0}, Rgb(0x0000FF))->transform().SetLocalScale(glm::vec3(0));
+  Frames(1);
+  Render();
+  EXPECT_EQ(Renderer::Get().lastFrame().instances, 1);
+}
+
 TEST_F(RenderSettingsTest, TheNearestShapeShowsWhateverOrderTheyCameIn) {
   for (bool nearFirst : {true, false}) {
     Engine::Get().ResetForTests();

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <thread>
+#include <vector>
 
 #include "VirtualDisplay.h"
 #include "WindowedGame.h"
@@ -21,6 +25,17 @@ namespace fs = std::filesystem;
 using window_test::Json;
 using window_test::VirtualDisplay;
 using window_test::WindowedGame;
+
+// The frame rates the game logged (with --show-fps) in a stretch of its log.
+std::vector<double> FrameRatesIn(const std::string& log) {
+  static const std::regex line(R"(frames: ([0-9.]+) per second)");
+  std::vector<double> rates;
+  for (auto m = std::sregex_iterator(log.begin(), log.end(), line); m != std::sregex_iterator();
+       ++m) {
+    rates.push_back(std::stod((*m)[1]));
+  }
+  return rates;
+}
 
 bool Shows(const Json& state, const std::string& screen) {
   for (const Json& s : state["screens"]) {
@@ -92,6 +107,22 @@ class RealWindowTest : public ::testing::Test {
     return data ? Json::parse(data->text, nullptr, false) : Json();
   }
 
+  // What the window ran at while the lane was held: a figure for the reader, not a check, as
+  // the machine's load decides it.
+  void ReportFrameRates(const std::string& battleLog) {
+    std::vector<double> rates = FrameRatesIn(battleLog);
+    if (rates.empty()) {
+      std::printf("the window's battle was won before it logged a frame rate (every 5 s)\n");
+      return;
+    }
+    std::sort(rates.begin(), rates.end());
+    const double median = rates[rates.size() / 2];
+    std::printf(
+        "the window's battle ran at %.1f to %.1f frames a second (median %.1f, %zu spans of 5 s)\n",
+        rates.front(), rates.back(), median, rates.size());
+    RecordProperty("battle_fps_median", std::to_string(median));
+  }
+
   testing_support::ScratchFolder dir_{"window"};
 };
 
@@ -144,9 +175,11 @@ TEST_F(RealWindowTest, APersonPlaysTheFirstStartToAWonLevelWithMouseAndKeys) {
 
   // Hold the middle lane with the mouse until the enemy's base falls.
   ASSERT_TRUE(display.PressButton(window, Locate(game, "lane1")));
+  const size_t battleStart = game.log().size();
   state = WaitFor(
       game, [](const Json& s) { return s["gm"]["IsWin"] == true; }, 240);
   ASSERT_TRUE(display.ReleaseButton());
+  ReportFrameRates(game.log().substr(battleStart));
   EXPECT_GT(state["gm"]["CurrSpawn"].get<int>(), 0) << "the held lane sent units";
   state = WaitFor(
       game, [](const Json& s) { return Shows(s, "Win"); }, 60);

@@ -10,7 +10,8 @@ namespace {
 
 GameProcess::Launch InTheWindow(const std::string& display, const std::filesystem::path& saveDir) {
   GameProcess::Launch launch;
-  launch.arguments = {"--save-dir", saveDir.string(), "--seed", "1", "--script", "-"};
+  // The frame rate is logged every few seconds, so that the test can say what the window ran at.
+  launch.arguments = {"--save-dir", saveDir.string(), "--seed", "1", "--script", "-", "--show-fps"};
   launch.log = saveDir.parent_path() / "windowed-game.log";
   launch.environment = {"DISPLAY=" + display};
   launch.input = true;
