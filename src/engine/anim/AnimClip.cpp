@@ -1,6 +1,7 @@
 #include "engine/anim/AnimClip.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/log/Log.h"
 #include "engine/resources/ComponentRegistry.h"
@@ -91,6 +92,15 @@ bool ReadTrack(const nlohmann::json& j, AnimClip::Track& track, std::string& err
   return true;
 }
 
+// The same ease and key times, to the bit.
+bool KeyedAlike(const AnimClip::Track& a, const AnimClip::Track& b) {
+  return a.ease == b.ease && a.keys.size() == b.keys.size() &&
+         std::equal(a.keys.begin(), a.keys.end(), b.keys.begin(),
+                    [](const AnimClip::Key& x, const AnimClip::Key& y) {
+                      return std::memcmp(&x.time, &y.time, sizeof(float)) == 0;
+                    });
+}
+
 std::shared_ptr<AnimClip> LoadClip(const std::string& path) {
   const auto text = ResourceStore::Get().ReadText(path, kClipExtension);
   if (!text) {
@@ -128,6 +138,7 @@ std::shared_ptr<AnimClip> AnimClip::FromJson(const nlohmann::json& j, const std:
       Track track;
       if (!ReadTrack(t, track, error)) return nullptr;
       clip->length = std::max(clip->length, track.keys.back().time);
+      track.keysAsBefore = !clip->tracks.empty() && KeyedAlike(clip->tracks.back(), track);
       clip->tracks.push_back(std::move(track));
     }
   }
@@ -153,16 +164,27 @@ std::shared_ptr<AnimClip> AnimClip::FromJson(const nlohmann::json& j, const std:
   return clip;
 }
 
-glm::vec4 AnimClip::ValueAt(const Track& track, float time) {
+AnimClip::Segment AnimClip::SegmentAt(const Track& track, float time) {
   const auto& keys = track.keys;
-  if (time <= keys.front().time) return keys.front().value;
-  if (time >= keys.back().time) return keys.back().value;
+  if (time <= keys.front().time) return {0, 0.0f};
+  if (time >= keys.back().time) return {keys.size(), 0.0f};
   auto next = std::upper_bound(keys.begin(), keys.end(), time,
                                [](float t, const Key& k) { return t < k.time; });
   auto prev = next - 1;
   const float span = next->time - prev->time;
   const float t = span > 0.0f ? (time - prev->time) / span : 1.0f;
-  return glm::mix(prev->value, next->value, EvaluateEase(track.ease, t));
+  return {static_cast<size_t>(next - keys.begin()), EvaluateEase(track.ease, t)};
+}
+
+glm::vec4 AnimClip::ValueIn(const Track& track, const Segment& segment) {
+  const auto& keys = track.keys;
+  if (segment.next == 0) return keys.front().value;
+  if (segment.next >= keys.size()) return keys.back().value;
+  return glm::mix(keys[segment.next - 1].value, keys[segment.next].value, segment.eased);
+}
+
+glm::vec4 AnimClip::ValueAt(const Track& track, float time) {
+  return ValueIn(track, SegmentAt(track, time));
 }
 
 namespace {
@@ -190,8 +212,11 @@ void ApplyPosition(SceneObject& target, bool laidOut, glm::vec3 p) {
 
 void AnimClip::Sample(float time, SceneObject& root, std::vector<Target>& targets) const {
   targets.resize(tracks.size());
+  Segment segment;
   for (size_t i = 0; i < tracks.size(); ++i) {
     const Track& track = tracks[i];
+    // Tracks keyed alike share the search among the keys and the ease (its cosine, say).
+    if (i == 0 || !track.keysAsBefore) segment = SegmentAt(track, time);
     Target& bound = targets[i];
     SceneObject* target = bound.object.get();
     if (target == nullptr) {
@@ -201,7 +226,7 @@ void AnimClip::Sample(float time, SceneObject& root, std::vector<Target>& target
       bound.seen = target;
       bound.laidOut = target->GetComponent<ui::RectTransform>() != nullptr;
     }
-    const glm::vec4 v = ValueAt(track, time);
+    const glm::vec4 v = ValueIn(track, segment);
     switch (track.property) {
       case Property::Position:
         ApplyPosition(*target, bound.laidOut, glm::vec3(v));

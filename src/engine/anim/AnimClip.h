@@ -43,6 +43,9 @@ class AnimClip {
     Property property = Property::Scale;
     Ease ease = Ease::Linear;
     std::vector<Key> keys;  // by time
+    // The same key times and ease as the track before it (a walk's position and rotation):
+    // at any time both are between the same keys, at the same eased fraction.
+    bool keysAsBefore = false;
   };
   struct Event {
     float time = 0.0f;
@@ -72,6 +75,16 @@ class AnimClip {
   void Sample(float time, SceneObject& root, std::vector<Target>& targets) const;
 
   static glm::vec4 ValueAt(const Track& track, float time);
+
+ private:
+  // Where a time falls among a track's keys: before `next` (0: at or before the first key, the
+  // key count: at or after the last), `eased` of the way from the key before it.
+  struct Segment {
+    size_t next = 0;
+    float eased = 0.0f;
+  };
+  static Segment SegmentAt(const Track& track, float time);
+  static glm::vec4 ValueIn(const Track& track, const Segment& segment);
 };
 
 }  // namespace engine

@@ -247,6 +247,9 @@ struct FieldCodec<Sprite> {
 struct FieldInfo {
   std::string name;
   std::function<bool(Component&, const Json&, LoadContext&)> read;
+  // Gives `to` the value this field holds in `from` (of the same type): what reading the same
+  // description again would give it. Null for a field whose value cannot be copied.
+  std::function<void(const Component& from, Component& to)> copy;
   // For reference fields (and arrays of them): the object the field names, by element index;
   // null for other fields. The automation finds its targets ("Title.start") through this.
   std::function<SceneObject*(const Component&, size_t index)> object;
@@ -307,6 +310,11 @@ class ComponentBuilder {
     info.read = [member](Component& c, const Json& j, LoadContext& ctx) {
       return FieldCodec<T>::Read(j, static_cast<C&>(c).*member, ctx);
     };
+    if constexpr (std::is_copy_assignable_v<T>) {
+      info.copy = [member](const Component& from, Component& to) {
+        static_cast<C&>(to).*member = static_cast<const C&>(from).*member;
+      };
+    }
     if constexpr (FieldObject<T>::kIsReference) {
       info.object = [member](const Component& c, size_t index) {
         return FieldObject<T>::Get(static_cast<const C&>(c).*member, index);

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/resources/TemplateBuilder.h"
+#include "engine/resources/TemplatePrototype.h"
 
 #ifndef LANEFALL_ASSETS_DIR
 #define LANEFALL_ASSETS_DIR "assets"
@@ -26,6 +27,16 @@ struct ResourceStore::State {
     bool valid = false;
   };
   std::map<std::string, TemplateEntry> templates;
+  // Checked templates as built once, by path; null where a recording failed. One is only used
+  // for the very description it was recorded from, and all go whenever a template or resource
+  // they copied from may be read again. A template is recorded at its second instance: one used
+  // once (a stage) is only read, as it always was.
+  struct PrototypeEntry {
+    std::shared_ptr<const Json> data;
+    bool recorded = false;
+    std::unique_ptr<TemplatePrototype> prototype;
+  };
+  std::map<std::string, PrototypeEntry> prototypes;
   // Templates being checked right now, by path (a field may name its own template).
   std::map<std::string, std::shared_ptr<const Json>> loading;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> resources;
@@ -111,6 +122,7 @@ std::optional<std::string> ResourceStore::ReadText(const std::string& path,
 
 void ResourceStore::ForgetTemplate(const std::string& path) {
   state_->templates.erase(path);
+  state_->prototypes.clear();  // a prototype of another template may hold it nested
 }
 
 Prefab ResourceStore::LoadTemplate(const std::string& path) {
@@ -150,11 +162,31 @@ bool ResourceStore::CheckTemplate(const Json& description, const std::string& fi
 SceneObject* ResourceStore::Instantiate(const Prefab& prefab, SceneObject* parent) {
   if (!prefab.IsValid()) return nullptr;
   const std::string file = prefab.path + kTemplateExtension;
-  if (!IsChecked(prefab) && !CheckTemplate(*prefab.data, file)) return nullptr;
+  const bool checked = IsChecked(prefab);
+  if (!checked && !CheckTemplate(*prefab.data, file)) return nullptr;
+  if (const TemplatePrototype* prototype = checked ? PrototypeOf(prefab, file) : nullptr) {
+    std::vector<std::string> errors;
+    SceneObject* root = prototype->Build(parent, errors);
+    ReportContentErrors(errors);
+    return root;
+  }
   TemplateBuilder build(*this, TemplateBuilder::Mode::Create, file);
   SceneObject* root = build.Run(*prefab.data, parent);
   ReportContentErrors(build.errors());
   return root;
+}
+
+const TemplatePrototype* ResourceStore::PrototypeOf(const Prefab& prefab, const std::string& file) {
+  State::PrototypeEntry& entry = state_->prototypes[prefab.path];
+  if (entry.data != prefab.data) {  // the first instance of this description
+    entry = {prefab.data, false, nullptr};
+    return nullptr;
+  }
+  if (!entry.recorded) {
+    entry.prototype = TemplatePrototype::Record(*this, prefab.data, file);
+    entry.recorded = true;
+  }
+  return entry.prototype.get();
 }
 
 SceneObject* ResourceStore::Instantiate(const std::string& path, SceneObject* parent) {
@@ -251,6 +283,7 @@ std::vector<std::string> ResourceStore::TakeContentErrors() {
 }
 
 void ResourceStore::ClearCache() {
+  state_->prototypes.clear();
   state_->templates.clear();
   state_->resources.clear();
 }

@@ -24,6 +24,8 @@
 
 namespace engine {
 
+class TemplatePrototype;
+
 // A load that completes on a later fixed step (like reading from a slow phone storage).
 class AsyncLoad {
  public:
@@ -98,6 +100,9 @@ class ResourceStore {
   // The file, its links followed, is still inside the root (whose own links are followed too).
   bool LeadsInsideRoot(const std::filesystem::path& file) const;
   bool CheckTemplate(const Json& description, const std::string& file);
+  // The checked template as built once (TemplatePrototype.h), recorded when it is instantiated a
+  // second time; null before that and when it cannot be recorded.
+  const TemplatePrototype* PrototypeOf(const Prefab& prefab, const std::string& file);
   void ReportContentErrors(const std::vector<std::string>& errors);
   void StepAsyncLoads();  // on each fixed step
   std::filesystem::path root_;

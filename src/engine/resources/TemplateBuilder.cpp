@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/resources/ResourceStore.h"
+#include "engine/resources/TemplatePrototype.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -32,8 +33,9 @@ const Json* Member(const Json& j, const char* key) {
 
 }  // namespace
 
-TemplateBuilder::TemplateBuilder(ResourceStore& store, Mode mode, std::string file)
-    : store_(store), mode_(mode), file_(std::move(file)) {}
+TemplateBuilder::TemplateBuilder(ResourceStore& store, Mode mode, std::string file,
+                                 TemplatePrototype* record)
+    : store_(store), mode_(mode), file_(std::move(file)), record_(record) {}
 
 SceneObject* TemplateBuilder::Run(const Json& description, SceneObject* parent) {
   if (!description.is_object()) {
@@ -43,7 +45,7 @@ SceneObject* TemplateBuilder::Run(const Json& description, SceneObject* parent) 
   createParent_ = parent;
   const int root = ReadObject(description, -1, Scope{file_, -1, true});
   ResolveRefs();
-  if (mode_ == Mode::Check || root < 0) return nullptr;
+  if (mode_ != Mode::Create || root < 0) return nullptr;
 
   SceneObject* object = nodes_[root].object;
   if (!errors_.empty()) {
@@ -71,6 +73,7 @@ int TemplateBuilder::NewNode(const std::string& name, int parent) {
       node.object = scene.CreateObject(name, nodes_[parent].object);
     }
   }
+  if (record_) record_->CreateObject(name, parent);
   const int index = static_cast<int>(nodes_.size());
   nodes_.push_back(std::move(node));
   if (parent >= 0) nodes_[parent].children.push_back(index);
@@ -110,12 +113,16 @@ void TemplateBuilder::ReadObjectKeys(const Json& j, int node, const Scope& scope
         ErrorAt(scope, location(), "expected a text");
       } else if (object) {
         object->SetTag(value.get<std::string>());
+      } else if (record_) {
+        record_->SetTag(node, value.get<std::string>());
       }
     } else if (key == "layer") {
       if (!value.is_number_integer() || value.get<int>() < 0 || value.get<int>() >= kLayerCount) {
         ErrorAt(scope, location(), "expected a whole number from 0 to 31");
       } else if (object) {
         object->SetLayer(value.get<int>());
+      } else if (record_) {
+        record_->SetLayer(node, value.get<int>());
       }
     } else if (key == "active" || key == "keepAcrossScenes") {
       if (!value.is_boolean()) {
@@ -124,6 +131,10 @@ void TemplateBuilder::ReadObjectKeys(const Json& j, int node, const Scope& scope
         object->SetActive(value.get<bool>());
       } else if (object) {
         object->keepAcrossScenes = value.get<bool>();
+      } else if (record_ && key == "active") {
+        record_->SetActive(node, value.get<bool>());
+      } else if (record_) {
+        record_->SetKeepAcrossScenes(node, value.get<bool>());
       }
     } else if (key == "transform") {
       ReadTransform(value, node, scope);
@@ -146,11 +157,17 @@ void TemplateBuilder::ReadTransform(const Json& j, int node, const Scope& scope)
     }
     Enter(scope, {node, nullptr, &key});
     glm::vec3 v(0.0f);
-    if (!FieldCodec<glm::vec3>::Read(value, v, *this) || object == nullptr) continue;
+    if (!FieldCodec<glm::vec3>::Read(value, v, *this)) continue;
+    using Pose = TemplatePrototype::Pose;
+    const Pose pose = key == "position"   ? Pose::Position
+                      : key == "rotation" ? Pose::Rotation
+                                          : Pose::Scale;
+    if (record_) record_->SetPose(node, pose, v);
+    if (object == nullptr) continue;
     Transform& t = object->transform();
-    if (key == "position") {
+    if (pose == Pose::Position) {
       t.SetLocalPosition(v);
-    } else if (key == "rotation") {
+    } else if (pose == Pose::Rotation) {
       t.SetLocalEulerAngles(v);
     } else {
       t.SetLocalScale(v);
@@ -183,6 +200,8 @@ void TemplateBuilder::ReadComponent(const Json& j, size_t index, int node, const
   Component* component = created.get();
   if (mode_ == Mode::Create) {
     nodes_[node].object->AddComponent(std::move(created));
+  } else if (record_) {
+    record_->AddComponent(node, *type, std::move(created));
   } else {
     standalone_.push_back(std::move(created));
   }
@@ -198,6 +217,8 @@ void TemplateBuilder::ReadComponent(const Json& j, size_t index, int node, const
         ErrorAt(scope, LocationOf(place, scope.root), "expected true or false");
       } else if (mode_ == Mode::Create) {
         component->SetEnabled(value.get<bool>());
+      } else if (record_) {
+        record_->SetEnabled(value.get<bool>());
       }
       continue;
     }
@@ -207,7 +228,9 @@ void TemplateBuilder::ReadComponent(const Json& j, size_t index, int node, const
     }
     Enter(scope, place);
     holder_ = node;
+    const size_t refsBefore = refs_.size();
     field->read(*component, value, *this);
+    if (record_) record_->ReadField(*field, value, refs_.size() != refsBefore);
   }
 }
 
@@ -257,12 +280,14 @@ int TemplateBuilder::ReadNested(const Json& j, int parent, const Scope& scope) {
 
   // A template checked on its own needs only its names and types here; a build reads it all.
   const int node =
-      ReadObject(*prefab.data, parent, Scope{path + ".json", -1, mode_ == Mode::Create});
+      ReadObject(*prefab.data, parent, Scope{path + ".json", -1, mode_ != Mode::Check});
+  if (record_) record_->Keep(prefab.data);
   if (node < 0) return -1;
   SceneObject* object = nodes_[node].object;
   if (named) {
     nodes_[node].name = j["name"].get<std::string>();
     if (object) object->SetName(nodes_[node].name);
+    if (record_) record_->SetName(node, nodes_[node].name);
   } else if (j.contains("name")) {
     ErrorAt(scope, at + ".name", "expected a text");
   }
@@ -272,6 +297,8 @@ int TemplateBuilder::ReadNested(const Json& j, int parent, const Scope& scope) {
       ErrorAt(scope, at + ".active", "expected true or false");
     } else if (object) {
       object->SetActive(j["active"].get<bool>());
+    } else if (record_) {
+      record_->SetActive(node, j["active"].get<bool>());
     }
   }
   return node;
@@ -306,6 +333,7 @@ void TemplateBuilder::ResolveRef(const PendingRef& ref) {
     if (node < 0) return ErrorAt(ref.scope, ref.location, "no object \"" + ref.path + "\"");
   }
   bool found = true;
+  if (record_) record_->BindTo(node);
   if (mode_ == Mode::Create) {
     found = ref.bind(*nodes_[node].object);
   } else if (ref.accepts) {

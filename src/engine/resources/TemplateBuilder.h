@@ -5,7 +5,9 @@
 // known to be sound before anything of it enters the scene. A build walks the same way and
 // creates the objects under a parent, between Scene::BeginBuild and EndBuild, binding the
 // references once the whole tree exists. Both share every rule, so a template that checks clean
-// builds clean.
+// builds clean. A recording (Record mode) reads like a check, nested templates' fields included,
+// and writes down each step a build takes into a TemplatePrototype, which later instances are
+// built from without reading.
 //
 // Object keys: "name", "tag", "layer" (0..31), "active", "keepAcrossScenes", "transform"
 // {"position", "rotation" (Euler degrees), "scale"}, "components" [{"type": T, fields...,
@@ -29,16 +31,19 @@ namespace engine {
 
 class ResourceStore;
 class SceneObject;
+class TemplatePrototype;
 
 class TemplateBuilder : public LoadContext {
  public:
-  enum class Mode { Check, Create };
+  enum class Mode { Check, Create, Record };
   static constexpr int kMaxDepth = 64;  // objects from the root down, the root being 1
 
-  TemplateBuilder(ResourceStore& store, Mode mode, std::string file);
+  // Record mode writes into `record`.
+  TemplateBuilder(ResourceStore& store, Mode mode, std::string file,
+                  TemplatePrototype* record = nullptr);
 
   // Walks `description`. Create mode returns the new root (under `parent`, or at the scene's
-  // root), with its callbacks run; Check mode returns null. Errors are in errors().
+  // root), with its callbacks run; Check and Record modes return null. Errors are in errors().
   SceneObject* Run(const Json& description, SceneObject* parent);
   const std::vector<std::string>& errors() const { return errors_; }
 
@@ -110,6 +115,7 @@ class TemplateBuilder : public LoadContext {
   SceneObject* createParent_ = nullptr;
   std::vector<Node> nodes_;
   std::vector<std::unique_ptr<Component>> standalone_;  // Check mode: the components read
+  TemplatePrototype* record_ = nullptr;                 // Record mode: where the steps go
   std::vector<PendingRef> refs_;
   std::vector<std::string> errors_;
   // The field being read, for LoadContext::Error and DeferRef.

@@ -117,14 +117,20 @@ void Scene::BeginBuild(SceneObject* root) {
 }
 
 void Scene::EndBuild(SceneObject* root) {
+  // Lists made for each unit a battle spawns: room for a unit's objects and components at once.
+  constexpr size_t kTypicalTree = 8;
   std::vector<SceneObject*> subtree;
+  subtree.reserve(kTypicalTree);
   CollectSubtree(*root, subtree);
   for (SceneObject* o : subtree) o->building_ = false;
   // Creation callbacks run parent first, in sibling order, once every field and reference of
-  // the whole tree has been set.
+  // the whole tree has been set. Each object's components are those it held before its first
+  // callback (a callback may add more, which start on their own).
+  std::vector<Component*> comps;
+  comps.reserve(kTypicalTree);
   for (SceneObject* o : subtree) {
     if (o->destroyPending_ || !o->ActiveInHierarchy()) continue;
-    std::vector<Component*> comps;
+    comps.clear();
     for (auto& c : o->components_) comps.push_back(c.get());
     for (Component* c : comps) Activate(*c);
   }
@@ -186,6 +192,10 @@ void Scene::RunFirstFrames() {
     c->started_ = true;
     c->OnFirstFrame();
   }
+  // The list goes back with its room: in a battle more than a hundred components start each
+  // frame, and growing it again from nothing every frame costs large allocations.
+  due.assign(pendingFirstFrame_.begin(), pendingFirstFrame_.end());
+  pendingFirstFrame_.swap(due);
 }
 
 void Scene::RunFrame() {
@@ -311,6 +321,10 @@ void Scene::EndOfFrame() {
     std::vector<SceneObject*> objects;
     objects.swap(destroyQueue_);
     RemoveQueuedObjects(objects);
+    if (destroyQueue_.empty()) {  // the queue keeps its room for the next frame's removals
+      objects.clear();
+      destroyQueue_.swap(objects);
+    }
   }
   CompactComponents();
 }

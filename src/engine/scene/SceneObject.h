@@ -69,6 +69,11 @@ class SceneObject {
   template <class T, class... Args>
   T* AddComponent(Args&&... args);
   Component* AddComponent(std::unique_ptr<Component> component);
+  // Room for this many components and children in all (a template's build knows how many).
+  void Reserve(size_t components, size_t children) {
+    components_.reserve(components);
+    children_.reserve(children);
+  }
   template <class T>
   T* GetComponent() const;
   template <class T>

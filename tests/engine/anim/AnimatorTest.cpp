@@ -226,3 +226,41 @@ TEST(AnimClipTest, GenericClipsLoadThroughTheResourceStore) {
 }
 
 }  // namespace
+
+// Tracks keyed alike (a walk's bob and sway) share where a time falls among their keys; a track
+// keyed at other times, or eased otherwise, finds its own. Either way each pose is its track's
+// own value at that time, to the bit.
+TEST_F(AnimatorTest, TracksKeyedAlikeGiveEachTrackItsOwnValue) {
+  auto clip = Clip(R"({"name": "Walk", "loop": true, "tracks": [
+    {"property": "position", "ease": "InOutSine",
+     "keys": [[0, [0, 0, 0]], [0.2, [0, 0.03, 0]], [0.5, [0, 0, 0]]]},
+    {"property": "rotation", "ease": "InOutSine",
+     "keys": [[0, [9, -6, -8]], [0.2, [13, 0, 0]], [0.5, [9, 6, 8]]]},
+    {"property": "scale", "ease": "InOutSine",
+     "keys": [[0, [1, 1, 1]], [0.3, [2, 2, 2]], [0.5, [1, 1, 1]]]},
+    {"property": "scale", "ease": "OutQuad",
+     "keys": [[0, [1, 1, 1]], [0.3, [3, 3, 3]], [0.5, [1, 1, 1]]]}]})");
+  ASSERT_TRUE(clip);
+  EXPECT_FALSE(clip->tracks[0].keysAsBefore);
+  EXPECT_TRUE(clip->tracks[1].keysAsBefore);
+  EXPECT_FALSE(clip->tracks[2].keysAsBefore);  // other times
+  EXPECT_FALSE(clip->tracks[3].keysAsBefore);  // the same times, another ease
+
+  SceneObject* walker = scene().CreateObject("Walker");
+  std::vector<AnimClip::Target> targets;
+  for (float time : {-0.1f, 0.0f, 0.07f, 0.2f, 0.25f, 0.3f, 0.41f, 0.5f, 0.7f}) {
+    SCOPED_TRACE(time);
+    // Without the last track, the third's scale shows; with it, the fourth's.
+    for (size_t tracks : {size_t{3}, size_t{4}}) {
+      AnimClip partial = *clip;
+      partial.tracks.resize(tracks);
+      partial.Sample(time, *walker, targets);
+      const Transform& t = walker->transform();
+      EXPECT_EQ(t.localPosition(), glm::vec3(AnimClip::ValueAt(clip->tracks[0], time)));
+      Transform expected(*walker);
+      expected.SetLocalEulerAngles(glm::vec3(AnimClip::ValueAt(clip->tracks[1], time)));
+      EXPECT_EQ(t.localRotation(), expected.localRotation());
+      EXPECT_EQ(t.localScale(), glm::vec3(AnimClip::ValueAt(clip->tracks[tracks - 1], time)));
+    }
+  }
+}
