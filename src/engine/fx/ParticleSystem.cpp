@@ -1,12 +1,15 @@
 #include "engine/fx/ParticleSystem.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Prefetch.h"
+#include "engine/fx/ParticleArena.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
@@ -77,7 +80,8 @@ LANEFALL_COMPONENT(ParticleSystem, r.Field("duration", &ParticleSystem::duration
 namespace {
 
 constexpr int kMaxCyclesPerStep = 64;  // a very short looping cycle catches up this far at most
-constexpr int kSystemLines = static_cast<int>((sizeof(ParticleSystem) + 63) / 64);
+constexpr int kHotLines = 5;           // from count_ to the end of batch_, wherever its line begins
+constexpr int kMaxParticleLines = 6;   // of a system's particles loaded ahead
 
 // Systems without a seed of their own take the next of this sequence when they start; it
 // starts over with the engine, so a replay gives every effect the same numbers.
@@ -102,6 +106,12 @@ size_t& LiveParticles() {
     Engine::Get().AddResetListener([] { live = 0; });
     return size_t{0};
   }();
+  return live;
+}
+
+// The particles alive in the systems of the registry now, kept as they come and go.
+size_t& RegisteredParticles() {
+  static size_t live = 0;
   return live;
 }
 
@@ -134,16 +144,35 @@ void ParticleSystem::Begin() {
   emitted_ = -1.0f;
   rateCarry_ = 0.0f;
   random_ = seed != 0 ? seed : NextAutomaticSeed();
-  if (maxParticles > 0) particles_.reserve(static_cast<size_t>(maxParticles));
+  ReadSettings();
+}
+
+void ParticleSystem::ReadSettings() {
+  duration_ = duration;
+  startDelay_ = startDelay;
+  gravity_ = gravity;
+  drag_ = drag;
+  billboard_ = billboard;
+  world_ = space == ParticleSpace::World;
+  worldScale_ = aspect * emitScale_;
+  batch_.mesh = mesh;
+  batch_.lit = lit;
+  burstsOnly_ = !loop && rateOverTime <= 0.0f && duration > 0.0f;
+  nextBurst_ = NextBurstAfter(emitted_);
 }
 
 void ParticleSystem::Stop(bool clear) {
   playing_ = false;
-  if (clear) particles_.clear();
+  if (clear) {
+    if (registered_) RegisteredParticles() -= count_;
+    count_ = 0;
+    if (!registered_) GiveBackEmptySlab();
+  }
   SyncBatch(CameraFacing());
 }
 
 void ParticleSystem::Emit(int count) {
+  ReadSettings();
   for (int i = 0; i < count; ++i) Spawn();
   if (IsActiveAndEnabled()) Join();
   SyncBatch(CameraFacing());
@@ -151,6 +180,7 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::OnEnable() {
   EnsureHook();
+  ReadSettings();
   Join();
 }
 
@@ -161,9 +191,10 @@ void ParticleSystem::OnDisable() {
 
 void ParticleSystem::Join() {
   if (registered_) return;
-  registrySlot_ = Registry().size();
+  registrySlot_ = static_cast<uint32_t>(Registry().size());
   Registry().push_back(this);
   registered_ = true;
+  RegisteredParticles() += count_;
 }
 
 void ParticleSystem::Leave() {
@@ -175,10 +206,44 @@ void ParticleSystem::Leave() {
   systems[registrySlot_]->registrySlot_ = registrySlot_;
   systems.pop_back();
   registered_ = false;
+  RegisteredParticles() -= count_;
+  GiveBackEmptySlab();
 }
 
 ParticleSystem::~ParticleSystem() {
   Leave();
+  count_ = 0;
+  GiveBackEmptySlab();
+}
+
+std::span<const Particle> ParticleSystem::particles() const {
+  if (count_ == 0) return {};
+  return {Live(), count_};
+}
+
+Particle* ParticleSystem::Live() {
+  return ParticleArena::Get().at(first_);
+}
+
+const Particle* ParticleSystem::Live() const {
+  return ParticleArena::Get().at(first_);
+}
+
+void ParticleSystem::MoveToSlab(uint32_t capacity) {
+  ParticleArena& arena = ParticleArena::Get();
+  const uint32_t first = arena.Take(capacity);  // the array may move: places, not addresses
+  std::copy_n(arena.at(first_), std::min(count_, capacity), arena.at(first));
+  if (capacity_ > 0) arena.Give(first_, capacity_);
+  first_ = first;
+  capacity_ = capacity;
+  count_ = std::min(count_, capacity);
+}
+
+void ParticleSystem::GiveBackEmptySlab() {
+  if (count_ > 0 || capacity_ == 0) return;
+  ParticleArena::Get().Give(first_, capacity_);
+  capacity_ = 0;
+  first_ = 0;
 }
 
 void ParticleSystem::AdvanceAll() {
@@ -186,13 +251,17 @@ void ParticleSystem::AdvanceAll() {
   const glm::mat3 facing = CameraFacing();
   // By index: a system that falls asleep leaves its place to the last one, not yet advanced.
   std::vector<ParticleSystem*>& systems = Registry();
-  LiveParticles() = 0;
-  for (const ParticleSystem* system : systems) LiveParticles() += system->particles_.size();
+  LiveParticles() = RegisteredParticles();
+#ifndef NDEBUG
+  size_t live = 0;
+  for (const ParticleSystem* system : systems) live += system->count_;
+  assert(live == LiveParticles());
+#endif
   for (size_t i = 0; i < systems.size();) {
-    // Thousands of effects' systems lie scattered in memory: load them, and then what they
-    // point to (their particles, bursts and pose), ahead.
+    // Thousands of effects' systems lie scattered in memory: load what a frame reads of them,
+    // and then their particles, ahead.
     if (i + kPrefetchAhead < systems.size()) {
-      PrefetchObject(systems[i + kPrefetchAhead], kSystemLines);
+      PrefetchObject(systems[i + kPrefetchAhead]->HotLines(), kHotLines);
     }
     if (i + kPrefetchAhead / 2 < systems.size()) systems[i + kPrefetchAhead / 2]->LoadAhead();
     ParticleSystem* system = systems[i];
@@ -202,51 +271,80 @@ void ParticleSystem::AdvanceAll() {
 }
 
 void ParticleSystem::LoadAhead() const {
-  PrefetchObject(particles_.data(), 2);
-  Prefetch(bursts.data());
-  PrefetchObject(&transform(), 2);
+  if (count_ == 0) return;
+  const int lines = static_cast<int>((count_ * sizeof(Particle) + 63) / 64);
+  PrefetchObject(Live(), std::min(lines, kMaxParticleLines));
 }
 
 void ParticleSystem::Simulate(float dt) {
+  ReadSettings();
   Advance(dt, CameraFacing());
 }
 
 void ParticleSystem::Advance(float dt, const glm::mat3& facing) {
-  const CopyFrame frame = FrameOfCopies(facing);
+  const glm::vec3 steppedScale = CopyScale();
   Step(dt);
-  const size_t stepped = particles_.size();
-  if (playing_) {
-    time_ += dt;
-    const float emissionTime = time_ - startDelay;
-    if (emissionTime >= 0.0f) {
-      const float from = emitted_;
-      EmitDue(from, emissionTime);
-      emitted_ = emissionTime;
-      if (!loop && emissionTime >= duration) playing_ = false;
-    }
-  }
-  const bool emitted = particles_.size() > stepped;
-  PlaceLater({frame, emitted ? FrameOfCopies(facing) : frame, stepped});
+  const uint32_t stepped = count_;
+  if (playing_) AdvanceEmission(dt);
+  const bool emitted = count_ > stepped;
+  PlaceLater(CopyAxes(facing), steppedScale, emitted ? CopyScale() : steppedScale, stepped);
   // Done and drawn as done: nothing changes until the next Play or Emit, which wake it.
-  if (!playing_ && particles_.empty()) Leave();
+  if (!playing_ && count_ == 0) Leave();
+}
+
+void ParticleSystem::AdvanceEmission(float dt) {
+  time_ += dt;
+  const float emissionTime = time_ - startDelay_;
+  if (emissionTime < 0.0f) return;
+  // Between a bursts-only system's bursts nothing is emitted and nothing random drawn.
+  if (burstsOnly_ && emissionTime < duration_ && emissionTime < nextBurst_) {
+    emitted_ = emissionTime;
+    return;
+  }
+  EmitDue(emitted_, emissionTime);
+  emitted_ = emissionTime;
+  if (!loop && emissionTime >= duration_) playing_ = false;
+  if (burstsOnly_) nextBurst_ = NextBurstAfter(emitted_);
 }
 
 void ParticleSystem::Step(float dt) {
-  if (dt <= 0.0f) return;
-  const float keep = std::max(0.0f, 1.0f - drag * dt);
-  for (size_t i = 0; i < particles_.size();) {
-    Particle& p = particles_[i];
+  if (dt <= 0.0f || count_ == 0) return;
+  const float keep = std::max(0.0f, 1.0f - drag_ * dt);
+  const float fall = gravity_ * dt;
+  Particle* particles = Live();
+  // Every particle moves, those whose time is up too (they go below): no branch in the loop.
+  uint32_t ended = 0;
+  for (uint32_t i = 0; i < count_; ++i) {
+    Particle& p = particles[i];
     p.age += dt;
-    if (p.age >= p.lifetime) {
-      p = particles_.back();
-      particles_.pop_back();
-      continue;
-    }
-    p.velocity.y -= gravity * dt;
+    p.velocity.y -= fall;
     p.velocity *= keep;
     p.position += p.velocity * dt;
-    ++i;
+    ended += p.age >= p.lifetime ? 1u : 0u;
   }
+  if (ended == 0) return;
+  // The last one takes an ended one's place (the order in which copies are drawn).
+  uint32_t count = count_;
+  for (uint32_t i = 0; i < count;) {
+    if (particles[i].age >= particles[i].lifetime) {
+      particles[i] = particles[--count];
+    } else {
+      ++i;
+    }
+  }
+  count_ = count;
+  if (registered_) RegisteredParticles() -= ended;
+}
+
+float ParticleSystem::NextBurstAfter(float from) const {
+  float next = std::numeric_limits<float>::infinity();
+  for (const ParticleBurst& burst : bursts) {
+    for (int cycle = 0; cycle < std::max(1, burst.cycles); ++cycle) {
+      const float at = burst.time + static_cast<float>(cycle) * burst.interval;
+      if (at > from) next = std::min(next, at);
+    }
+  }
+  return next;
 }
 
 void ParticleSystem::EmitDue(float from, float to) {
@@ -303,7 +401,10 @@ void ParticleSystem::EmitBurstsInCycle(float from, float to) {
 }
 
 void ParticleSystem::Spawn() {
-  if (static_cast<int>(particles_.size()) >= maxParticles) return;
+  if (static_cast<int>(count_) >= maxParticles) return;
+  if (capacity_ < static_cast<uint32_t>(maxParticles)) {
+    MoveToSlab(static_cast<uint32_t>(maxParticles));
+  }
   Particle p;
   const glm::vec3 direction = RandomDirection();
   const glm::vec3 offset = shape == ParticleShape::Point ? glm::vec3(0.0f) : direction * radius;
@@ -312,6 +413,7 @@ void ParticleSystem::Spawn() {
     const glm::quat rotation = transform().rotation();
     p.position = transform().position() + rotation * offset;
     emitScale_ = transform().lossyScale();
+    worldScale_ = aspect * emitScale_;
     p.velocity = rotation * direction * speed + startVelocity;
   } else {
     p.position = offset;
@@ -324,7 +426,8 @@ void ParticleSystem::Spawn() {
     p.color = startColors[std::min(pick, startColors.size() - 1)];
   }
   p.phase = NextFloat() * glm::two_pi<float>();
-  particles_.push_back(p);
+  Live()[count_++] = p;
+  if (registered_) ++RegisteredParticles();
 }
 
 glm::vec3 ParticleSystem::RandomDirection() {
@@ -363,7 +466,7 @@ float ParticleSystem::NextFloat() {
 }
 
 glm::vec3 ParticleSystem::WorldPosition(const Particle& p) const {
-  return space == ParticleSpace::World ? p.position : transform().TransformPoint(p.position);
+  return world_ ? p.position : transform().TransformPoint(p.position);
 }
 
 Color ParticleSystem::CurrentColor(const Particle& p) const {
@@ -404,55 +507,53 @@ glm::mat3 ParticleSystem::CameraFacing() {
                         glm::angleAxis(glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f)));
 }
 
-ParticleSystem::CopyFrame ParticleSystem::FrameOfCopies(const glm::mat3& facing) const {
-  const glm::vec3 scale =
-      aspect * (space == ParticleSpace::World ? emitScale_ : transform().lossyScale());
-  return {billboard ? facing : glm::mat3(1.0f), scale};
+glm::vec3 ParticleSystem::CopyScale() const {
+  return world_ ? worldScale_ : aspect * transform().lossyScale();
 }
 
-ShapeBatch::Instance ParticleSystem::CopyOf(const Particle& p, const CopyFrame& frame) const {
-  glm::vec3 size = frame.scale * CurrentSize(p);
+ShapeBatch::Instance ParticleSystem::CopyOf(const Particle& p, const glm::mat3& axes,
+                                            glm::vec3 scale) const {
+  glm::vec3 size = scale * CurrentSize(p);
   if (flutter != 0.0f) {
     size.x *= std::abs(std::cos(p.phase + glm::two_pi<float>() * flutter * p.age));
   }
-  const glm::mat3& axes = frame.axes;
   const glm::vec3 position =
-      space == ParticleSpace::World
-          ? p.position
-          : glm::vec3(placement_.emitterToWorld * glm::vec4(p.position, 1.0f));
+      world_ ? p.position : glm::vec3(emitterToWorld_ * glm::vec4(p.position, 1.0f));
   return {glm::mat4(glm::vec4(axes[0] * size.x, 0.0f), glm::vec4(axes[1] * size.y, 0.0f),
                     glm::vec4(axes[2] * size.z, 0.0f), glm::vec4(position, 1.0f)),
           CurrentColor(p)};
 }
 
-void ParticleSystem::PlaceLater(const Placement& placement) {
+void ParticleSystem::PlaceLater(const glm::mat3& axes, glm::vec3 steppedScale,
+                                glm::vec3 emittedScale, uint32_t steppedCount) {
   // Only a system in the animate phase's list is on (or about to sleep, with nothing left).
-  if (particles_.empty() || !registered_) {
+  if (count_ == 0 || !registered_) {
     batch_.WriteInstances().clear();
     batch_.Hide();
     return;
   }
-  placement_ = placement;
+  placement_ = {axes, steppedScale, emittedScale, steppedCount};
   // A local-space particle is placed by the emitter's pose at the step, wherever it is drawn.
-  if (space == ParticleSpace::Local) placement_.emitterToWorld = transform().LocalToWorld();
-  batch_.mesh = mesh;
-  batch_.lit = lit;
+  if (!world_) emitterToWorld_ = transform().LocalToWorld();
   batch_.MarkStale();
   batch_.Show();
 }
 
 void ParticleSystem::PlaceCopies(std::vector<ShapeBatch::Instance>& copies) const {
-  copies.resize(particles_.size());
-  const size_t stepped = std::min(placement_.steppedCount, particles_.size());
-  for (size_t i = 0; i < stepped; ++i) copies[i] = CopyOf(particles_[i], placement_.stepped);
-  for (size_t i = stepped; i < particles_.size(); ++i) {
-    copies[i] = CopyOf(particles_[i], placement_.emitted);
+  copies.resize(count_);
+  const Particle* particles = Live();
+  const uint32_t stepped = std::min(placement_.steppedCount, count_);
+  for (uint32_t i = 0; i < stepped; ++i) {
+    copies[i] = CopyOf(particles[i], placement_.axes, placement_.steppedScale);
+  }
+  for (uint32_t i = stepped; i < count_; ++i) {
+    copies[i] = CopyOf(particles[i], placement_.axes, placement_.emittedScale);
   }
 }
 
 void ParticleSystem::SyncBatch(const glm::mat3& facing) {
-  const CopyFrame frame = FrameOfCopies(facing);
-  PlaceLater({frame, frame, 0});
+  const glm::vec3 scale = CopyScale();
+  PlaceLater(CopyAxes(facing), scale, scale, 0);
 }
 
 }  // namespace engine

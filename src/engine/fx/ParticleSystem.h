@@ -8,9 +8,16 @@
 // at a time scale of 0 particles stand still. Systems advance in the animate phase, after the
 // tweens and animators, so a system placed or moved during the frame (an effect a routine has
 // just put in place, a camera that turned) emits and faces from where the frame leaves it. No
-// allocation per frame once the particle limit has been reached; randomness comes from the system's
-// own generator (seeded from `seed`, or from the order in which systems start when it is 0), so
-// effects never disturb the game's random numbers and a replay looks the same.
+// allocation per frame or per emission once the arena has grown to the battle's needs (the
+// particles of every system live side by side in one array, ParticleArena); randomness comes
+// from the system's own generator (seeded from `seed`, or from the order in which systems start
+// when it is 0), so effects never disturb the game's random numbers and a replay looks the same.
+// A system that is stopped with nothing alive costs nothing until Play or Emit wakes it.
+//
+// The timing, motion and drawing settings (duration, loop, startDelay, gravity, drag, aspect,
+// mesh, lit, billboard, space) are taken when the system plays: by Play (and playOnAwake),
+// Emit, Simulate and its switching on. A change to them while it runs shows from the next of
+// those; the start values and emission settings are read at each emission.
 //
 // Drawing: the particles are the copies of one shape batch (ShapeBatch): every particle's
 // position, size and colour become one copy's matrix and colour, so they draw in the
@@ -46,8 +53,10 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <span>
 #include <vector>
 
+#include "engine/fx/Particle.h"
 #include "engine/render/Color.h"
 #include "engine/render/ProceduralMeshes.h"
 #include "engine/render/ShapeBatch.h"
@@ -65,16 +74,6 @@ struct ParticleBurst {
   int countMax = -1;  // below count: exactly count
   int cycles = 1;
   float interval = 0.1f;  // seconds between the cycles of the burst
-};
-
-struct Particle {
-  glm::vec3 position{0.0f};  // in the simulation space
-  glm::vec3 velocity{0.0f};  // units per second
-  float age = 0.0f;          // seconds
-  float lifetime = 1.0f;     // seconds
-  float size = 1.0f;         // start size
-  Color color{1.0f};         // start colour
-  float phase = 0.0f;        // radians, for the flutter
 };
 
 class ParticleSystem : public Component {
@@ -124,10 +123,11 @@ class ParticleSystem : public Component {
   void Stop(bool clear = false);  // no more emission; `clear` also removes the alive ones
   void Emit(int count);           // now, whatever the timing
   bool isPlaying() const { return playing_; }  // still emitting (or waiting for its delay)
-  bool IsAlive() const { return playing_ || !particles_.empty(); }
+  bool IsAlive() const { return playing_ || count_ > 0; }
   float playbackTime() const { return time_; }  // seconds since Play, delay included
-  int particleCount() const { return static_cast<int>(particles_.size()); }
-  const std::vector<Particle>& particles() const { return particles_; }
+  int particleCount() const { return static_cast<int>(count_); }
+  // The live particles, valid until the next emission or Play of any system.
+  std::span<const Particle> particles() const;
 
   // The world position of a particle and what it looks like now.
   glm::vec3 WorldPosition(const Particle& p) const;
@@ -155,32 +155,40 @@ class ParticleSystem : public Component {
 
  private:
   void Begin();
+  void ReadSettings();  // takes the settings that are read when the system plays (see above)
+  void AdvanceEmission(float dt);
   void EmitDue(float from, float to);  // bursts and rate over (from, to] of the emission time
   void EmitBurstsInCycle(float from, float to);
+  float NextBurstAfter(float from) const;  // the first burst time after `from` (infinity: none)
   // A burst's count, thinned in proportion while more than kCrowdedParticles are alive.
   static int Thinned(int count);
   void Spawn();
-  // How this frame's copies are turned and scaled.
-  struct CopyFrame {
-    glm::mat3 axes{1.0f};
-    glm::vec3 scale{1.0f};
-  };
+  void MoveToSlab(uint32_t capacity);  // a slab of the arena with room for that many
+  void GiveBackEmptySlab();
+  Particle* Live();  // the first live particle in the arena
+  const Particle* Live() const;
   // How the copies are placed until the particles change again: those alive before the last
-  // step with the frame before it, those it emitted with the frame after it (new world-space
-  // particles bring the scale they were emitted at).
+  // step with the scale before it, those it emitted with the scale after it (new world-space
+  // particles bring the scale they were emitted at), all turned by `axes`.
   struct Placement {
-    CopyFrame stepped;
-    CopyFrame emitted;
-    size_t steppedCount = 0;
-    glm::mat4 emitterToWorld{1.0f};  // local space: the emitter's world matrix at the step
+    glm::mat3 axes{1.0f};
+    glm::vec3 steppedScale{1.0f};
+    glm::vec3 emittedScale{1.0f};
+    uint32_t steppedCount = 0;
   };
-  void LoadAhead() const;  // asks for the memory the next advance reads
+  const void* HotLines() const { return &count_; }  // where what each frame reads begins
+  void LoadAhead() const;                           // asks for the particles the next advance reads
   void Advance(float dt, const glm::mat3& facing);
-  void Step(float dt);  // ages and moves the live particles
-  CopyFrame FrameOfCopies(const glm::mat3& facing) const;
-  void PlaceLater(const Placement& placement);  // shows or hides the batch; copies on demand
+  void Step(float dt);          // ages and moves the live particles
+  glm::vec3 CopyScale() const;  // of a copy before the particle's own size
+  glm::mat3 CopyAxes(const glm::mat3& facing) const {
+    return billboard_ ? facing : glm::mat3(1.0f);
+  }
+  // Shows or hides the batch; the copies are placed on demand.
+  void PlaceLater(const glm::mat3& axes, glm::vec3 steppedScale, glm::vec3 emittedScale,
+                  uint32_t steppedCount);
   void PlaceCopies(std::vector<ShapeBatch::Instance>& copies) const;  // the batch's placer
-  ShapeBatch::Instance CopyOf(const Particle& p, const CopyFrame& frame) const;
+  ShapeBatch::Instance CopyOf(const Particle& p, const glm::mat3& axes, glm::vec3 scale) const;
   void SyncBatch(const glm::mat3& facing);  // every copy with this frame
   static glm::mat3 CameraFacing();          // the axes of a billboard this frame (identity: none)
   void Join();                              // into the list the animate phase advances
@@ -189,15 +197,31 @@ class ParticleSystem : public Component {
   float RandomRange(glm::vec2 range);
   float NextFloat();  // 0..1
 
-  std::vector<Particle> particles_;
-  ShapeBatch batch_;
-  Placement placement_;
-  glm::vec3 emitScale_{1.0f};  // the object's scale at the last world-space emission
+  // What the animate phase reads and writes each frame, kept together (from count_ to batch_)
+  // so the walk over thousands of systems loads it ahead in a few lines.
+  uint32_t count_ = 0;         // live particles, at first_ in the arena
+  uint32_t first_ = 0;         // the slab's first place
+  uint32_t capacity_ = 0;      // the slab's size; 0: no slab
+  uint32_t registrySlot_ = 0;  // place in the list the animate phase walks
   bool registered_ = false;
-  size_t registrySlot_ = 0;  // place in the list the animate phase walks
   bool playing_ = false;
-  float time_ = 0.0f;      // since Play
-  float emitted_ = -1.0f;  // emission time already handled; below 0: nothing yet
+  bool burstsOnly_ = false;  // emits by bursts alone, once: frames between them skip them
+  bool billboard_ = true;
+  bool world_ = true;
+  float time_ = 0.0f;       // since Play
+  float emitted_ = -1.0f;   // emission time already handled; below 0: nothing yet
+  float nextBurst_ = 0.0f;  // of a bursts-only system: the first burst time after emitted_
+  // Copies of the settings taken when it plays.
+  float duration_ = 1.0f;
+  float startDelay_ = 0.0f;
+  float gravity_ = 0.0f;
+  float drag_ = 0.0f;
+  glm::vec3 worldScale_{1.0f};  // aspect × the scale at the last world-space emission
+  Placement placement_;
+  ShapeBatch batch_;
+  // Read and written only when particles are emitted or copies placed.
+  glm::mat4 emitterToWorld_{1.0f};  // local space: the emitter's world matrix at the step
+  glm::vec3 emitScale_{1.0f};       // the object's scale at the last world-space emission
   float rateCarry_ = 0.0f;
   uint32_t random_ = 1;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/Prefetch.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -25,7 +24,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Handle owner) {
   const RoutineHandle id{nextId_++};
   co.promise().wait = RoutineWait{WaitKind::Start, 0.0, {}, Time::frameCount()};
   index_[id.id] = entries_.size();
-  entries_.push_back({id, co, owner});
+  entries_.push_back({id, co, owner, co.promise().wait});
   if (!owner.IsNull()) owned_[OwnerKey(owner)].insert(id.id);
   return id;
 }
@@ -104,22 +103,15 @@ void RoutineScheduler::Resume(size_t index) {
     co.destroy();
     entry.co = {};
     if (index_.erase(id.id) > 0) Forget(entry.owner, id.id);
+    return;
   }
-}
-
-void RoutineScheduler::LoadWaitAhead(size_t index) const {
-  // The frame's address comes from the handle without a load, so a routine that has ended by
-  // then costs nothing.
-  if (index < entries_.size() && entries_[index].co) {
-    Prefetch(&entries_[index].co.promise().wait);
-  }
+  entry.wait = co.promise().wait;  // only the routine itself sets it, while it runs
 }
 
 void RoutineScheduler::ResumeFixedStepWaiters() {
   const size_t count = entries_.size();
   for (size_t i = 0; i < count; ++i) {
-    LoadWaitAhead(i + kPrefetchAhead);
-    if (entries_[i].co && IsDue(entries_[i].co.promise().wait, true)) Resume(i);
+    if (entries_[i].co && IsDue(entries_[i].wait, true)) Resume(i);
   }
 }
 
@@ -128,8 +120,7 @@ void RoutineScheduler::ResumeFrameWaiters() {
   // that ends may release one that waits on it later in the same walk.
   const size_t count = entries_.size();
   for (size_t i = 0; i < count; ++i) {
-    LoadWaitAhead(i + kPrefetchAhead);
-    if (entries_[i].co && IsDue(entries_[i].co.promise().wait, false)) Resume(i);
+    if (entries_[i].co && IsDue(entries_[i].wait, false)) Resume(i);
   }
   Compact();
 }

@@ -39,11 +39,11 @@ class RoutineScheduler {
     RoutineHandle id;
     Routine::CoHandle co;
     Handle owner;
+    // What it waits for, copied from its frame when it suspends: the walks read only this
+    // list, not thousands of frames scattered across the heap.
+    RoutineWait wait;
   };
   bool IsDue(const RoutineWait& wait, bool fixedPhase) const;
-  // Each walk reads what every routine waits for, in frames scattered across the heap: the
-  // one `index` is loaded ahead.
-  void LoadWaitAhead(size_t index) const;
   void Resume(size_t index);
   void Compact();
 

@@ -32,6 +32,17 @@ SceneObject* Scene::CreateObject(const std::string& name, SceneObject* parent) {
   return object;
 }
 
+void Scene::OnReparented(SceneObject& object) {
+  if (keepsReparented_) reparented_.push_back(object.handle());
+}
+
+const std::vector<Handle>& Scene::TakeReparented() {
+  keepsReparented_ = true;
+  reparentedTaken_.clear();
+  reparentedTaken_.swap(reparented_);
+  return reparentedTaken_;
+}
+
 void Scene::OnComponentAdded(Component& component) {
   component.handle_ = HandlePool::Acquire(&component);
   component.instanceId_ = nextInstanceId_++;

@@ -54,7 +54,12 @@ class Scene {
   using RemovalListener = std::function<void(SceneObject&)>;
   void AddRemovalListener(RemovalListener listener);
 
+  // Objects given a new parent since the last call (the UI layout's question: did any take its
+  // rectangles elsewhere?). Kept only from the first call on, so a scene without UI keeps none.
+  const std::vector<Handle>& TakeReparented();
+
   // Internal: called by SceneObject and Component.
+  void OnReparented(SceneObject& object);
   void OnComponentAdded(Component& component);
   void OnActiveChanged(SceneObject& object, bool nowActive);
   void OnEnabledChanged(Component& component);
@@ -92,6 +97,9 @@ class Scene {
   };
   std::vector<TimedDestroy> timedDestroys_;
   std::vector<RemovalListener> removalListeners_;
+  std::vector<Handle> reparented_;
+  std::vector<Handle> reparentedTaken_;  // what the last TakeReparented gave (room kept)
+  bool keepsReparented_ = false;
   int nextInstanceId_ = 1;
   size_t emptySlots_ = 0;                       // nulls across the three component lists
   static constexpr size_t kCompactFloor = 256;  // smaller lists close up at once

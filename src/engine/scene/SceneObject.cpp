@@ -48,6 +48,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
   parent_ = parent;
   (parent ? parent->children_ : scene.roots_).push_back(this);
   transform_.MarkDirty();
+  scene.OnReparented(*this);
 
   if (keepWorldPose) {
     transform_.SetPosition(worldPos);

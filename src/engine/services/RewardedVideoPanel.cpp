@@ -35,8 +35,8 @@ SceneObject* Child(SceneObject* parent, const char* name, glm::vec2 anchorMin, g
   SceneObject* child = CreateObject(name, parent);
   auto* rect = child->AddComponent<ui::RectTransform>();
   rect->SetAnchors(anchorMin, anchorMax);
-  rect->anchoredPosition = position;
-  rect->sizeDelta = size;
+  rect->SetAnchoredPosition(position);
+  rect->SetSizeDelta(size);
   return child;
 }
 

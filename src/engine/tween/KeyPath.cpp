@@ -26,18 +26,23 @@ glm::vec3 Turned(glm::vec3 dir, float degrees) {
 
 KeyPath KeyPath::Punch(glm::vec3 punch, float duration, int vibrato, float elasticity) {
   KeyPath path;
-  path.smooth_ = true;
+  path.MakePunch(punch, duration, vibrato, elasticity);
+  return path;
+}
+
+void KeyPath::MakePunch(glm::vec3 punch, float duration, int vibrato, float elasticity) {
+  smooth_ = true;
   const int swings = SwingCount(duration, vibrato);
   elasticity = std::clamp(elasticity, 0.0f, 1.0f);
-  path.points_.push_back(glm::vec3(0.0f));
+  points_.clear();
+  points_.push_back(glm::vec3(0.0f));
   for (int i = 0; i < swings - 1; ++i) {
     // Each swing is a little smaller than the one before; odd swings go back past rest.
     const float decay = 1.0f - static_cast<float>(i) / static_cast<float>(swings);
     const float side = (i % 2 == 0) ? 1.0f : -elasticity;
-    path.points_.push_back(punch * decay * side);
+    points_.push_back(punch * decay * side);
   }
-  path.points_.push_back(glm::vec3(0.0f));
-  return path;
+  points_.push_back(glm::vec3(0.0f));
 }
 
 KeyPath KeyPath::Shake(float duration, float strength, int vibrato, float randomness,

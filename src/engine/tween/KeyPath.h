@@ -15,6 +15,8 @@ class KeyPath {
  public:
   // vibrato: swings per second; elasticity in [0, 1]: how far each swing goes back past rest.
   static KeyPath Punch(glm::vec3 punch, float duration, int vibrato, float elasticity);
+  // The same, built in place (a path kept for reuse keeps its room for the points).
+  void MakePunch(glm::vec3 punch, float duration, int vibrato, float elasticity);
   // strength: largest offset (world units); randomness in degrees (0..180): how far each new
   // direction strays from the opposite of the previous one. Draws from engine::Random.
   static KeyPath Shake(float duration, float strength, int vibrato, float randomness, bool fadeOut);

@@ -11,6 +11,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Group.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 
 namespace engine {
@@ -18,7 +19,7 @@ namespace engine {
 namespace {
 
 std::unique_ptr<TweenState> NewState(SceneObject& target, float duration) {
-  auto state = std::make_unique<TweenState>();
+  auto state = TweenManager::Get().NewState();
   state->target = target.handle();
   state->owner = target.handle();
   state->duration = duration;
@@ -26,11 +27,16 @@ std::unique_ptr<TweenState> NewState(SceneObject& target, float duration) {
 }
 
 std::unique_ptr<TweenState> NewState(Component& target, float duration) {
-  auto state = std::make_unique<TweenState>();
+  auto state = TweenManager::Get().NewState();
   state->target = target.handle();
   state->owner = target.object().handle();
   state->duration = duration;
   return state;
+}
+
+// A tween that may move its object's transform there: the UI layout must look again.
+bool MovesRect(const SceneObject& object) {
+  return object.GetComponent<ui::RectTransform>() != nullptr;
 }
 
 // Each angle the short way (an exact half turn goes as given), or exactly as given.
@@ -61,35 +67,30 @@ Tween Tween::Between(Target& target, float duration, std::function<V()> get,
   return Start(std::move(state));
 }
 
+Tween Tween::OfField(SceneObject& target, TweenField field, glm::vec3 to, float duration) {
+  auto state = NewState(target, duration);
+  state->field = field;
+  state->movesRect = field != TweenField::LocalScale && MovesRect(target);
+  state->to = to;
+  return Start(std::move(state));
+}
+
 Tween Tween::Move(SceneObject& target, glm::vec3 to, float duration) {
-  Ref<SceneObject> o(&target);
-  return Between<glm::vec3>(
-      target, duration, [o] { return o->transform().position(); },
-      [o](glm::vec3 v) { o->transform().SetPosition(v); }, to);
+  return OfField(target, TweenField::Position, to, duration);
 }
 
 Tween Tween::LocalMove(SceneObject& target, glm::vec3 to, float duration) {
-  Ref<SceneObject> o(&target);
-  return Between<glm::vec3>(
-      target, duration, [o] { return o->transform().localPosition(); },
-      [o](glm::vec3 v) { o->transform().SetLocalPosition(v); }, to);
+  return OfField(target, TweenField::LocalPosition, to, duration);
 }
 
 Tween Tween::LocalMoveX(SceneObject& target, float to, float duration) {
-  Ref<SceneObject> o(&target);
-  return Between<float>(
-      target, duration, [o] { return o->transform().localPosition().x; },
-      [o](float x) {
-        glm::vec3 p = o->transform().localPosition();
-        p.x = x;
-        o->transform().SetLocalPosition(p);
-      },
-      to);
+  return OfField(target, TweenField::LocalPositionX, glm::vec3(to, 0.0f, 0.0f), duration);
 }
 
 Tween Tween::BlendableMove(SceneObject& target, glm::vec3 by, float duration) {
   Ref<SceneObject> o(&target);
   auto state = NewState(target, duration);
+  state->movesRect = MovesRect(target);
   auto applied = std::make_shared<glm::vec3>(0.0f);
   state->begin = [] {};
   // Only the change since the last step is added, so other moves of the object are kept.
@@ -131,47 +132,38 @@ Tween Tween::LocalRotate(SceneObject& target, glm::vec3 toDegrees, float duratio
 }
 
 Tween Tween::Scale(SceneObject& target, glm::vec3 to, float duration) {
-  Ref<SceneObject> o(&target);
-  return Between<glm::vec3>(
-      target, duration, [o] { return o->transform().localScale(); },
-      [o](glm::vec3 v) { o->transform().SetLocalScale(v); }, to);
+  return OfField(target, TweenField::LocalScale, to, duration);
 }
 
 Tween Tween::Scale(SceneObject& target, float to, float duration) {
   return Scale(target, glm::vec3(to), duration);
 }
 
-Tween Tween::PunchFromRest(SceneObject& target, glm::vec3 punch, float duration, int vibrato,
-                           float elasticity, std::function<glm::vec3()> get,
-                           std::function<void(glm::vec3)> set) {
+Tween Tween::Punch(SceneObject& target, TweenField field, glm::vec3 punch, float duration,
+                   int vibrato, float elasticity) {
   auto state = NewState(target, duration);
-  auto rest = std::make_shared<glm::vec3>();
-  auto path = std::make_shared<KeyPath>(KeyPath::Punch(punch, duration, vibrato, elasticity));
-  state->begin = [get, rest] { *rest = get(); };
-  state->apply = [set, rest, path](float p) { set(*rest + path->At(p)); };
+  state->field = field;
+  state->punch = true;
+  state->movesRect = field != TweenField::LocalScale && MovesRect(target);
+  state->path.MakePunch(punch, duration, vibrato, elasticity);
   return Start(std::move(state));
 }
 
 Tween Tween::PunchScale(SceneObject& target, glm::vec3 punch, float duration, int vibrato,
                         float elasticity) {
-  Ref<SceneObject> o(&target);
-  return PunchFromRest(
-      target, punch, duration, vibrato, elasticity, [o] { return o->transform().localScale(); },
-      [o](glm::vec3 v) { o->transform().SetLocalScale(v); });
+  return Punch(target, TweenField::LocalScale, punch, duration, vibrato, elasticity);
 }
 
 Tween Tween::PunchPosition(SceneObject& target, glm::vec3 punch, float duration, int vibrato,
                            float elasticity) {
-  Ref<SceneObject> o(&target);
-  return PunchFromRest(
-      target, punch, duration, vibrato, elasticity, [o] { return o->transform().localPosition(); },
-      [o](glm::vec3 v) { o->transform().SetLocalPosition(v); });
+  return Punch(target, TweenField::LocalPosition, punch, duration, vibrato, elasticity);
 }
 
 Tween Tween::ShakePosition(SceneObject& target, float duration, float strength, int vibrato,
                            float randomness, bool snapping, bool fadeOut) {
   Ref<SceneObject> o(&target);
   auto state = NewState(target, duration);
+  state->movesRect = MovesRect(target);
   auto rest = std::make_shared<glm::vec3>();
   auto path = std::make_shared<KeyPath>();
   state->begin = [o, rest, path, duration, strength, vibrato, randomness, fadeOut] {
@@ -217,19 +209,28 @@ Tween Tween::Value(ui::Slider& target, float to, float duration) {
       target, duration, [s] { return s->Value(); }, [s](float v) { s->SetValue(v); }, to);
 }
 
+// A setter of its own may move anything of its object.
+Tween Tween::MayMoveRect(Tween tween, const SceneObject& object) {
+  if (TweenState* s = tween.state()) s->movesRect = MovesRect(object);
+  return tween;
+}
+
 Tween Tween::Float(Component& target, std::function<float()> getter,
                    std::function<void(float)> setter, float to, float duration) {
-  return Between<float>(target, duration, std::move(getter), std::move(setter), to);
+  return MayMoveRect(Between<float>(target, duration, std::move(getter), std::move(setter), to),
+                     target.object());
 }
 
 Tween Tween::Float(SceneObject& target, std::function<float()> getter,
                    std::function<void(float)> setter, float to, float duration) {
-  return Between<float>(target, duration, std::move(getter), std::move(setter), to);
+  return MayMoveRect(Between<float>(target, duration, std::move(getter), std::move(setter), to),
+                     target);
 }
 
 Tween Tween::Vector(Component& target, std::function<glm::vec3()> getter,
                     std::function<void(glm::vec3)> setter, glm::vec3 to, float duration) {
-  return Between<glm::vec3>(target, duration, std::move(getter), std::move(setter), to);
+  return MayMoveRect(Between<glm::vec3>(target, duration, std::move(getter), std::move(setter), to),
+                     target.object());
 }
 
 TweenState* Tween::state() const {

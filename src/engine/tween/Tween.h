@@ -29,6 +29,7 @@ namespace engine {
 class Component;
 class SceneObject;
 struct TweenState;
+enum class TweenField : uint8_t;
 
 namespace ui {
 class Graphic;
@@ -108,11 +109,13 @@ class Tween {
   template <class V, class Target>
   static Tween Between(Target& target, float duration, std::function<V()> get,
                        std::function<void(V)> set, V to);
-  // A punch's springing offset added to the value `get` reads when the tween begins.
-  static Tween PunchFromRest(SceneObject& target, glm::vec3 punch, float duration, int vibrato,
-                             float elasticity, std::function<glm::vec3()> get,
-                             std::function<void(glm::vec3)> set);
+  // A value of the target's own transform, from where it is when the tween begins to `to`.
+  static Tween OfField(SceneObject& target, TweenField field, glm::vec3 to, float duration);
+  // A punch's springing offset added to that value as it is when the tween begins.
+  static Tween Punch(SceneObject& target, TweenField field, glm::vec3 punch, float duration,
+                     int vibrato, float elasticity);
   TweenState* state() const;
+  static Tween MayMoveRect(Tween tween, const SceneObject& object);
 
   uint32_t id_ = 0;
 };

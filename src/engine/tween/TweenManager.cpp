@@ -7,6 +7,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 
@@ -20,6 +21,13 @@ TweenManager& TweenManager::Get() {
 TweenManager::TweenManager() {
   Engine::Get().Attach(FrameSystem::Tweens, [this] { Update(); });
   Engine::Get().AddResetListener([this] { Clear(); });
+}
+
+std::unique_ptr<TweenState> TweenManager::NewState() {
+  if (spare_.empty()) return std::make_unique<TweenState>();
+  std::unique_ptr<TweenState> state = std::move(spare_.back());
+  spare_.pop_back();
+  return state;
 }
 
 TweenState& TweenManager::Add(std::unique_ptr<TweenState> state) {
@@ -98,7 +106,10 @@ void TweenManager::Update() {
 void TweenManager::RemoveFinished() {
   size_t kept = 0;
   for (size_t i = 0; i < tweens_.size(); ++i) {
-    if (tweens_[i]->finished) continue;
+    if (tweens_[i]->finished) {
+      Recycle(std::move(tweens_[i]));
+      continue;
+    }
     if (kept != i) {
       tweens_[kept] = std::move(tweens_[i]);
       aims_[kept] = aims_[i];
@@ -107,6 +118,14 @@ void TweenManager::RemoveFinished() {
   }
   tweens_.resize(kept);
   aims_.resize(kept);
+}
+
+void TweenManager::Recycle(std::unique_ptr<TweenState> state) {
+  // Blank again, closures and what they captured released; a punch's path keeps its room.
+  KeyPath path = std::move(state->path);
+  *state = TweenState{};
+  state->path = std::move(path);
+  spare_.push_back(std::move(state));
 }
 
 void TweenManager::LoadAhead(size_t index) const {
@@ -135,7 +154,7 @@ void TweenManager::Advance(TweenState& tween, double dt) {
   }
   if (!tween.begun) {
     tween.begun = true;
-    tween.begin();
+    Begin(tween);
   }
   tween.elapsed += dt;
   // A long frame can finish several cycles; a zero-length cycle finishes one per frame.
@@ -143,10 +162,10 @@ void TweenManager::Advance(TweenState& tween, double dt) {
     const bool backward = tween.loopType == LoopType::Yoyo && tween.cyclesDone % 2 == 1;
     if (tween.duration > 0.0f && tween.elapsed < tween.duration) {
       const float t = static_cast<float>(tween.elapsed / tween.duration);
-      tween.apply(EvaluateEase(tween.ease, backward ? 1.0f - t : t));
+      Apply(tween, EvaluateEase(tween.ease, backward ? 1.0f - t : t));
       return;
     }
-    tween.apply(backward ? 0.0f : 1.0f);
+    Apply(tween, backward ? 0.0f : 1.0f);
     ++tween.cyclesDone;
     if (tween.loops >= 0 && tween.cyclesDone >= std::max(1, tween.loops)) {
       Finish(tween);
@@ -154,6 +173,64 @@ void TweenManager::Advance(TweenState& tween, double dt) {
     }
     if (tween.duration <= 0.0f) return;
     tween.elapsed -= tween.duration;
+  }
+}
+
+void TweenManager::Begin(TweenState& tween) {
+  if (tween.field == TweenField::None) {
+    tween.begin();
+    return;
+  }
+  auto* object = static_cast<SceneObject*>(HandlePool::Resolve(tween.target));
+  if (object == nullptr) return;
+  const Transform& t = object->transform();
+  switch (tween.field) {
+    case TweenField::Position:
+      tween.from = t.position();
+      break;
+    case TweenField::LocalPosition:
+      tween.from = t.localPosition();
+      break;
+    case TweenField::LocalPositionX:
+      tween.from.x = t.localPosition().x;
+      break;
+    case TweenField::LocalScale:
+      tween.from = t.localScale();
+      break;
+    case TweenField::None:
+      break;
+  }
+}
+
+void TweenManager::Apply(TweenState& tween, float p) {
+  if (tween.movesRect) ui::Canvas::MarkLayoutDirty();
+  if (tween.field == TweenField::None) {
+    tween.apply(p);
+    return;
+  }
+  auto* object = static_cast<SceneObject*>(HandlePool::Resolve(tween.target));
+  if (object == nullptr) return;
+  Transform& t = object->transform();
+  const glm::vec3 value =
+      tween.punch ? tween.from + tween.path.At(p) : tween.from + (tween.to - tween.from) * p;
+  switch (tween.field) {
+    case TweenField::Position:
+      t.SetPosition(value);
+      break;
+    case TweenField::LocalPosition:
+      t.SetLocalPosition(value);
+      break;
+    case TweenField::LocalPositionX: {
+      glm::vec3 at = t.localPosition();
+      at.x = tween.from.x + (tween.to.x - tween.from.x) * p;
+      t.SetLocalPosition(at);
+      break;
+    }
+    case TweenField::LocalScale:
+      t.SetLocalScale(value);
+      break;
+    case TweenField::None:
+      break;
   }
 }
 

@@ -32,18 +32,23 @@ class TweenManager {
   void Clear();   // drops every tween (tests, engine reset)
   void Update();  // the animate phase: advances every tween by its clock
 
-  // For Tween: registers a new tween and looks one up (null once it has ended).
+  // For Tween: a blank state to fill (one of those that ended, when there is one), registering
+  // it, and looking one up (null once it has ended).
+  std::unique_ptr<TweenState> NewState();
   TweenState& Add(std::unique_ptr<TweenState> state);
   TweenState* Find(uint32_t id);
 
  private:
   TweenManager();
   void Advance(TweenState& tween, double dt);
+  static void Begin(TweenState& tween);           // takes the start values
+  static void Apply(TweenState& tween, float p);  // writes the value at eased progress p
   void LoadAhead(size_t index) const;  // what the update of the tweens after `index` reads
   void Finish(TweenState& tween);
   int KillWhere(Handle handle, bool byOwner);
 
-  void RemoveFinished();  // keeps the rest in order, with their aims
+  void RemoveFinished();                            // keeps the rest in order, with their aims
+  void Recycle(std::unique_ptr<TweenState> state);  // an ended tween's state, kept blank
 
   std::vector<std::unique_ptr<TweenState>> tweens_;
   // What each tween of `tweens_` (same index) changes, packed: a kill at every unit's start
@@ -53,6 +58,8 @@ class TweenManager {
     Handle owner;
   };
   std::vector<Aim> aims_;
+  // Ended tweens' states, blank, to be filled again: a battle makes dozens a frame.
+  std::vector<std::unique_ptr<TweenState>> spare_;
   uint32_t nextId_ = 1;
 };
 

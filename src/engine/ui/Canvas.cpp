@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/resources/ComponentRegistry.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiInput.h"
@@ -25,6 +26,8 @@ LANEFALL_COMPONENT(Canvas, r.Field("renderMode", &Canvas::renderMode)
 namespace {
 
 glm::vec2 screenSize{1080.0f, 1920.0f};
+bool layoutDirty = true;
+std::vector<Canvas*> laidOut;  // the canvases of the last layout, in order
 
 // Lays out the children of `parent`, whose rectangle is `size` with `pivot`. Inactive objects
 // are laid out too, so a screen is in place the moment it is shown.
@@ -32,7 +35,7 @@ void LayoutChildren(SceneObject& parent, glm::vec2 size, glm::vec2 pivot) {
   for (SceneObject* child : parent.children()) {
     if (auto* rect = child->GetComponent<RectTransform>()) {
       rect->Layout(size, pivot);
-      LayoutChildren(*child, rect->size(), rect->pivot);
+      LayoutChildren(*child, rect->size(), rect->pivot());
     } else {
       LayoutChildren(*child, size, pivot);
     }
@@ -48,6 +51,7 @@ std::vector<Canvas*>& Canvas::Registry() {
 
 Canvas::~Canvas() {
   std::erase(Registry(), this);
+  std::erase(laidOut, this);
 }
 
 void Canvas::OnCreate() {
@@ -60,10 +64,18 @@ void Canvas::OnCreate() {
 
 void Canvas::OnDestroy() {
   std::erase(Registry(), this);
+  std::erase(laidOut, this);
 }
 
 void Canvas::SetScreenSize(int width, int height) {
-  screenSize = glm::vec2(std::max(1, width), std::max(1, height));
+  const glm::vec2 size(std::max(1, width), std::max(1, height));
+  if (size == screenSize) return;  // the platform tells it every frame
+  screenSize = size;
+  layoutDirty = true;
+}
+
+void Canvas::MarkLayoutDirty() {
+  layoutDirty = true;
 }
 
 glm::vec2 Canvas::ScreenSize() {
@@ -96,7 +108,30 @@ Canvas* Canvas::Main() {
 }
 
 void Canvas::LayoutAll() {
-  for (Canvas* c : ActiveInOrder()) c->Layout();
+  std::vector<Canvas*> canvases = ActiveInOrder();
+  // An object moved to another parent takes its rectangles (if any) to a new place.
+  for (Handle moved : Scene::Current().TakeReparented()) {
+    const auto* object = static_cast<SceneObject*>(HandlePool::Resolve(moved));
+    if (object != nullptr && object->GetComponentInChildren<RectTransform>(true) != nullptr) {
+      layoutDirty = true;
+    }
+  }
+  if (!layoutDirty && canvases == laidOut &&
+      std::none_of(canvases.begin(), canvases.end(),
+                   [](const Canvas* c) { return c->ChangedSinceLayout(); })) {
+    return;
+  }
+  layoutDirty = false;
+  for (Canvas* c : canvases) c->Layout();
+  laidOut = std::move(canvases);
+}
+
+bool Canvas::ChangedSinceLayout() const {
+  if (CanvasSize() != laidOutSize_ || CanvasPivot() != laidOutPivot_) return true;
+  if (!IsScreenSpace()) return false;
+  const Transform& t = transform();
+  return t.localPosition() != laidOutPosition_ || t.localRotation() != laidOutRotation_ ||
+         t.localScale() != laidOutScale_;
 }
 
 float Canvas::ScaleFactor() const {
@@ -124,6 +159,11 @@ void Canvas::Layout() {
     transform().SetLocalScale({s, s, s});
   }
   LayoutChildren(object(), CanvasSize(), CanvasPivot());
+  laidOutSize_ = CanvasSize();
+  laidOutPivot_ = CanvasPivot();
+  laidOutPosition_ = transform().localPosition();
+  laidOutRotation_ = transform().localRotation();
+  laidOutScale_ = transform().localScale();
 }
 
 glm::mat4 Canvas::PanelToWorld() const {

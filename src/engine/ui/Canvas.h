@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -51,9 +52,14 @@ class Canvas : public Component {
   static Canvas* Main();
   // Active canvases in drawing order.
   static std::vector<Canvas*> ActiveInOrder();
-  // Lays out every active canvas (the layout phase does this each frame; the automation calls
-  // it before it reads positions).
+  // Lays out every active canvas (the layout phase asks for this each frame; the automation
+  // before it reads positions). It does the work only when something the layout reads may
+  // have changed since it last did: a rectangle's setters, a rectangle made or removed, an
+  // object given a new parent, a tween moving a rectangle (MarkLayoutDirty), the screen size,
+  // the active canvases or a canvas's own settings and pose. A frame of a battle whose HUD
+  // only changes its texts, fills and colours lays nothing out.
   static void LayoutAll();
+  static void MarkLayoutDirty();  // the next LayoutAll lays everything out
 
   bool IsScreenSpace() const { return renderMode == RenderMode::ScreenSpace; }
   // A canvas under another canvas is only an ordinary object of the outer one's tree.
@@ -77,6 +83,16 @@ class Canvas : public Component {
 
  private:
   static std::vector<Canvas*>& Registry();
+  // Whether the canvas would lay out differently from its last layout (its settings, the
+  // screen, or its pose moved by someone else).
+  bool ChangedSinceLayout() const;
+
+  // As of the last layout.
+  glm::vec2 laidOutSize_{-1.0f};
+  glm::vec2 laidOutPivot_{-1.0f};
+  glm::vec3 laidOutPosition_{0.0f};
+  glm::quat laidOutRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 laidOutScale_{1.0f};
 };
 
 }  // namespace engine::ui

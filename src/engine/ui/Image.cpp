@@ -45,7 +45,7 @@ bool Image::TurnedRect(const PaintContext& ctx, Rect& upright, float& degrees,
   degrees = glm::degrees(std::atan2(across.y, across.x));
   if (std::abs(degrees) < kUpright) return false;
   const glm::vec2 size(glm::length(across), glm::length(bottomLeft - topLeft));
-  const glm::vec2 anchor = rect->pivot;  // 0..1 from the bottom left, y up
+  const glm::vec2 anchor = rect->pivot();  // 0..1 from the bottom left, y up
   pivot = ctx.ToPaint(transform().position());
   upright = {pivot.x - anchor.x * size.x, pivot.y - (1.0f - anchor.y) * size.y, size.x, size.y};
   return true;

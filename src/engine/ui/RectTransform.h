@@ -9,6 +9,11 @@
 // local x and y from the anchored position, and a move of the transform (a tween) shows up in
 // the anchored position. Rotation, scale and z of the transform are the object's own.
 //
+// The layout runs only in frames after something it reads has changed (Canvas): the setters
+// here, a new or removed rectangle, an object given a new parent, a tween that moves a
+// rectangle, the screen or a canvas's own settings. A transform moved by other code keeps its
+// place either way; the anchored position follows it when read.
+//
 // Content fields:
 //   "anchorMin", "anchorMax"  [x, y] in 0..1, default [0.5, 0.5]
 //   "pivot"                   [x, y] in 0..1, default [0.5, 0.5]
@@ -25,21 +30,26 @@ namespace engine::ui {
 
 class RectTransform final : public Component {
  public:
-  glm::vec2 anchorMin{0.5f};
-  glm::vec2 anchorMax{0.5f};
-  glm::vec2 pivot{0.5f};
-  glm::vec2 anchoredPosition{0.0f};  // may be written directly; applied at the next layout
-  glm::vec2 sizeDelta{100.0f};
+  RectTransform();
+  ~RectTransform() override;
 
+  glm::vec2 anchorMin() const { return anchorMin_; }
+  glm::vec2 anchorMax() const { return anchorMax_; }
+  glm::vec2 pivot() const { return pivot_; }
+  glm::vec2 sizeDelta() const { return sizeDelta_; }
   // The anchored position now (a transform moved since the last layout counts).
   glm::vec2 AnchoredPosition();
-  void SetAnchoredPosition(glm::vec2 position);  // moves the transform at once
+
+  // Before the first layout these only set the values; after it the position moves the
+  // transform at once and the rest apply at the next layout.
+  void SetAnchoredPosition(glm::vec2 position);
   void SetSizeDelta(glm::vec2 size);
-  void SetAnchors(glm::vec2 min, glm::vec2 max);  // applied at the next layout
+  void SetAnchors(glm::vec2 min, glm::vec2 max);
+  void SetPivot(glm::vec2 pivot);
 
   // The rectangle in its own local space, as of the last layout: min corner and size.
-  glm::vec2 size() const { return laidOut_ ? size_ : sizeDelta; }
-  glm::vec2 LocalMin() const { return -pivot * size(); }
+  glm::vec2 size() const { return laidOut_ ? size_ : sizeDelta_; }
+  glm::vec2 LocalMin() const { return -pivot_ * size(); }
   // The four corners in world space (bottom left, top left, top right, bottom right).
   std::array<glm::vec3, 4> WorldCorners() const;
   // Whether a world point lies inside the rectangle (checked in the object's own plane).
@@ -49,7 +59,14 @@ class RectTransform final : public Component {
   void Layout(glm::vec2 parentSize, glm::vec2 parentPivot);
 
  private:
+  friend struct RectTransformFields;  // the content fields' registration
   void SyncFromTransform();
+
+  glm::vec2 anchorMin_{0.5f};
+  glm::vec2 anchorMax_{0.5f};
+  glm::vec2 pivot_{0.5f};
+  glm::vec2 anchoredPosition_{0.0f};
+  glm::vec2 sizeDelta_{100.0f};
 
   glm::vec2 size_{100.0f};
   glm::vec2 anchorRef_{0.0f};    // the anchors' reference point in the parent's space

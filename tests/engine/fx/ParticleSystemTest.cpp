@@ -144,6 +144,44 @@ TEST_F(ParticleSystemTest, ALoopingSystemBurstsEveryCycle) {
   EXPECT_TRUE(s->isPlaying());
 }
 
+// Every system's particles live side by side in one arena: a system that raises its limit
+// moves to a larger place with its particles, and one that falls asleep leaves its place to the
+// next; the particles of the others are untouched throughout.
+TEST_F(ParticleSystemTest, SystemsKeepTheirOwnParticlesWhileOthersComeAndGo) {
+  ParticleSystem* steady = Make();
+  ParticleSystem* growing = Make();
+  for (ParticleSystem* s : {steady, growing}) {
+    s->maxParticles = 4;
+    s->startLifetime = {10.0f, 10.0f};
+    s->Emit(4);
+  }
+  auto copy = [](const ParticleSystem& s) {
+    return std::vector<engine::Particle>(s.particles().begin(), s.particles().end());
+  };
+  const auto steadyBefore = copy(*steady);
+  const auto growingBefore = copy(*growing);
+  growing->maxParticles = 40;
+  growing->Emit(20);
+  ASSERT_EQ(growing->particleCount(), 24);
+  ParticleSystem* brief = Make();
+  brief->startLifetime = {0.05f, 0.05f};
+  brief->Emit(4);
+  Frames(5);  // it dies and sleeps
+  ParticleSystem* next = Make();
+  next->Emit(4);
+  engine::Time::SetTimeScale(0.0f);  // nothing ages: the particles can be compared as they were
+  Frames(1);
+  EXPECT_EQ(brief->particleCount(), 0);
+  EXPECT_EQ(next->particleCount(), 4);
+  ASSERT_EQ(steady->particleCount(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(steady->particles()[i].lifetime, steadyBefore[i].lifetime);
+    EXPECT_EQ(steady->particles()[i].size, steadyBefore[i].size);
+    EXPECT_EQ(growing->particles()[i].lifetime, growingBefore[i].lifetime);
+    EXPECT_EQ(growing->particles()[i].size, growingBefore[i].size);
+  }
+}
+
 TEST_F(ParticleSystemTest, TheDelayPutsOffTheFirstEmission) {
   ParticleSystem* s = Make();
   s->startDelay = 0.25f;

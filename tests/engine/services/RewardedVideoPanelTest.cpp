@@ -41,7 +41,7 @@ class RewardedVideoPanelTest : public testing_support::EngineFixture {
     SceneObject* screen = scene().CreateObject("Win", canvas);
     auto* rect = screen->AddComponent<ui::RectTransform>();
     rect->SetAnchors({0, 0}, {1, 1});
-    rect->sizeDelta = {0, 0};
+    rect->SetSizeDelta({0, 0});
     screen->AddComponent<ui::Image>();
     screen->AddComponent<ui::Button>()->onClick.AddListener([this] { ++gameClicks; });
   }

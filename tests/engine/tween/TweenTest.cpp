@@ -256,6 +256,35 @@ TEST_F(TweenTest, TweenOfARemovedTargetEndsQuietly) {
   EXPECT_EQ(TweenManager::Get().ActiveCount(), 0);
 }
 
+// An ended tween's state is filled again by the next tween made: each must start blank, of its
+// own kind, with nothing of the one before (its field, its punch, its closures or callback).
+TEST_F(TweenTest, TweensMadeAfterOthersEndedTakeNothingOfThem) {
+  SceneObject* o = Obj();
+  SceneObject* other = Obj("other");
+  int earlierCallbacks = 0;
+  float fov = 30.0f;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    Tween::PunchScale(*o, {0.4f, 0.4f, 0.4f}, 0.5f, 20, 1.0f).OnComplete([&] {
+      ++earlierCallbacks;
+    });
+    Seconds(0.6f);
+    ASSERT_EQ(earlierCallbacks, round + 1);
+    Tween::Float(
+        *o, [&] { return fov; }, [&](float v) { fov = v; }, 60.0f, 0.2f);
+    Tween::LocalMoveX(*o, 2.0f, 0.2f);
+    Tween::PunchPosition(*other, {0, 1, 0}, 0.2f, 5, 0.5f);  // a shorter path than the scale's
+    Seconds(0.3f);
+    EXPECT_EQ(earlierCallbacks, round + 1);
+    EXPECT_FLOAT_EQ(fov, 60.0f);
+    EXPECT_TRUE(Near(o->transform().localScale(), {1, 1, 1}, 1e-6f));
+    EXPECT_TRUE(Near(o->transform().localPosition(), {2, 0, 0}, 1e-6f));
+    EXPECT_TRUE(Near(other->transform().localPosition(), {0, 0, 0}, 1e-6f));
+    fov = 30.0f;
+    o->transform().SetLocalPosition(glm::vec3(0.0f));
+  }
+}
+
 TEST_F(TweenTest, PunchSwingsAndComesBackToRest) {
   SceneObject* tower = Obj("tower");
   tower->transform().SetLocalScale({2, 2, 2});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "UiFixture.h"
 #include "engine/resources/ComponentRegistry.h"
@@ -48,11 +49,11 @@ TEST_F(CanvasTest, AnchorsPlaceAndStretchRectangles) {
   SceneObject* bar = Panel("TopBar", {0, -50}, {0, 100});
   auto* rect = bar->GetComponent<RectTransform>();
   rect->SetAnchors({0, 1}, {1, 1});
-  rect->pivot = {0.5f, 0.5f};
+  rect->SetPivot({0.5f, 0.5f});
   SceneObject* corner = Panel("Coin", {60, -60}, {80, 80}, bar);
   auto* cr = corner->GetComponent<RectTransform>();
   cr->SetAnchors({0, 1}, {0, 1});
-  cr->pivot = {0, 1};
+  cr->SetPivot({0, 1});
   Canvas::LayoutAll();
   EXPECT_FLOAT_EQ(rect->size().x, 1080);
   EXPECT_FLOAT_EQ(rect->size().y, 100);
@@ -78,6 +79,73 @@ TEST_F(CanvasTest, TransformMovesShowInTheAnchoredPosition) {
   EXPECT_EQ(ScreenCenter(*coin), glm::vec2(0, 1920));
 }
 
+// The layout runs only after something it reads has changed. Each change below must move the
+// probe (a corner of a box) at the next layout to exactly where a full layout puts it.
+TEST_F(CanvasTest, EveryChangeTheLayoutReadsIsLaidOutAtTheNextLayout) {
+  Canvas::SetScreenSize(1080, 2400);  // taller than the reference: the match changes the scale
+  const struct {
+    const char* change;
+    std::function<void(RectTransform& box, RectTransform& probe, SceneObject& other)> apply;
+  } cases[] = {
+      {"box size",
+       [](RectTransform& box, RectTransform&, SceneObject&) {
+         box.SetSizeDelta({500, 300});
+       }},
+      {"box anchors",
+       [](RectTransform& box, RectTransform&, SceneObject&) {
+         box.SetAnchors({0, 0}, {0, 0});
+       }},
+      {"box pivot",
+       [](RectTransform& box, RectTransform&, SceneObject&) {
+         box.SetPivot({0, 1});
+       }},
+      {"probe anchors",
+       [](RectTransform&, RectTransform& probe, SceneObject&) {
+         probe.SetAnchors({0, 0}, {0, 0});
+       }},
+      {"screen size",
+       [](RectTransform&, RectTransform&, SceneObject&) { Canvas::SetScreenSize(540, 1200); }},
+      {"canvas match",
+       [this](RectTransform&, RectTransform&, SceneObject&) { canvas->matchWidthOrHeight = 1.0f; }},
+      {"new parent", [](RectTransform&, RectTransform& probe,
+                        SceneObject& other) { probe.object().SetParent(&other, false); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    Canvas::SetScreenSize(1080, 2400);
+    canvas->matchWidthOrHeight = 0.0f;
+    SceneObject* box = Panel("Box", {100, 200}, {300, 200});
+    SceneObject* other = Panel("Other", {-300, -400}, {100, 100});
+    SceneObject* probe = Panel("Probe", {10, -10}, {40, 40}, box);
+    auto* probeRect = probe->GetComponent<RectTransform>();
+    probeRect->SetAnchors({1, 1}, {1, 1});
+    Canvas::LayoutAll();
+    const glm::vec3 before = probe->transform().position();
+    c.apply(*box->GetComponent<RectTransform>(), *probeRect, *other);
+    Canvas::LayoutAll();
+    const glm::vec3 laidOut = probe->transform().position();
+    EXPECT_NE(laidOut, before);
+    Canvas::MarkLayoutDirty();
+    Canvas::LayoutAll();
+    EXPECT_EQ(probe->transform().position(), laidOut);
+    scene().Destroy(box);
+    scene().Destroy(other);
+    Frames(1);
+  }
+}
+
+// A rectangle made after a layout (a coin added to a screen) is laid out at the next one, even
+// with nothing of it set: its defaults put it at the centre of a bar whose pivot is a corner.
+TEST_F(CanvasTest, ARectangleMadeAfterALayoutIsLaidOutAtTheNext) {
+  SceneObject* bar = Panel("Bar", {0, 0}, {400, 100});
+  bar->GetComponent<RectTransform>()->SetPivot({0, 0});
+  Canvas::LayoutAll();
+  SceneObject* coin = CreateObject("Coin", bar);
+  coin->AddComponent<RectTransform>();
+  Canvas::LayoutAll();
+  EXPECT_EQ(glm::vec2(coin->transform().localPosition()), glm::vec2(200, 50));
+}
+
 TEST_F(CanvasTest, DrawsInSiblingOrderWithGroupsAndDimmedButtons) {
   SceneObject* back = ImagePanel("Back", {0, 0}, {100, 100});
   SceneObject* front = ImagePanel("Front", {0, 0}, {100, 100});
@@ -100,7 +168,7 @@ TEST_F(CanvasTest, DrawsInSiblingOrderWithGroupsAndDimmedButtons) {
 // other way round on the screen (y down) from the scene's turn (y up).
 TEST_F(CanvasTest, ATurnedImageIsDrawnUprightInsideATurnAboutItsPivot) {
   SceneObject* needle = ImagePanel("Needle", {0, 0}, {20, 200});
-  needle->GetComponent<RectTransform>()->pivot = {0.5f, 0.0f};
+  needle->GetComponent<RectTransform>()->SetPivot({0.5f, 0.0f});
   ImagePanel("Tip", {0, 80}, {20, 40}, needle);  // 180 above the foot, turning with the needle
   const struct {
     float z;

@@ -88,8 +88,8 @@ class UiFixture : public testing_support::EngineFixture {
                              engine::SceneObject* parent = nullptr) {
     engine::SceneObject* o = CreateObject(name, parent ? parent : &canvas->object());
     auto* rect = o->AddComponent<engine::ui::RectTransform>();
-    rect->anchoredPosition = position;
-    rect->sizeDelta = size;
+    rect->SetAnchoredPosition(position);
+    rect->SetSizeDelta(size);
     return o;
   }
   engine::SceneObject* ImagePanel(const std::string& name, glm::vec2 position, glm::vec2 size,

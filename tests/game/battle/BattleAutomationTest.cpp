@@ -39,7 +39,7 @@ class BattleAutomationTest : public BattleFixture {
     engine::SceneObject* button = scene().CreateObject("Lane", canvas->Child(0));
     auto* rect = button->AddComponent<engine::ui::RectTransform>();
     rect->SetSizeDelta({300.0f, 300.0f});
-    rect->anchoredPosition = at;
+    rect->SetAnchoredPosition(at);
     button->AddComponent<engine::ui::Image>();
     button->AddComponent<engine::ui::Button>();
     auto* lane = button->AddComponent<game::SpawnCharacter>();
