@@ -24,6 +24,7 @@ glm::vec3 BoxHalfSize(const glm::quat& rotation, const glm::vec3& halfExtents) {
 
 ContactWorld::ContactWorld(ContactSettings settings) : settings_(settings) {
   volumes_.reserve(settings_.capacity);
+  userData_.reserve(settings_.capacity);
   smallPoints_.reserve(settings_.capacity);
   smallIndices_.reserve(settings_.capacity);
   gridEntries_.reserve(settings_.capacity);
@@ -41,12 +42,13 @@ VolumeId ContactWorld::Create(const VolumeDef& def) {
   } else {
     index = static_cast<uint32_t>(volumes_.size());
     volumes_.emplace_back();
+    userData_.emplace_back();
   }
   Volume& v = volumes_[index];
   v.alive = true;
   v.shape = def.shape;
   v.enabled = def.enabled;
-  v.userData = def.userData;
+  userData_[index] = def.userData;
   v.layerBit = LayerBit(def.layer);
   v.mask = def.mask;
   ++liveCount_;
@@ -136,7 +138,7 @@ void ContactWorld::SetEnabled(VolumeId id, bool enabled) {
 }
 
 void ContactWorld::SetUserData(VolumeId id, uint64_t userData) {
-  if (Volume* v = Use(id)) v->userData = userData;
+  if (Use(id)) userData_[id.index] = userData;
 }
 
 VolumeShape ContactWorld::Shape(VolumeId id) const {
@@ -161,7 +163,7 @@ bool ContactWorld::IsEnabled(VolumeId id) const {
 
 uint64_t ContactWorld::UserData(VolumeId id) const {
   const Volume* v = Use(id);
-  return v ? v->userData : 0;
+  return v ? userData_[id.index] : 0;
 }
 
 // --- Exact tests
@@ -228,6 +230,12 @@ void ContactWorld::RebuildBroadphase() {
   candidates_.resize(smallIndices_.size());
   const std::span<const uint32_t> items = grid_.Items();
   for (size_t k = 0; k < items.size(); ++k) {
+    // The grid's order is not the volumes' order: load each volume and its snapshot ahead.
+    if (k + kPrefetchAhead < items.size()) {
+      const uint32_t ahead = smallIndices_[items[k + kPrefetchAhead]];
+      engine::Prefetch(&volumes_[ahead]);
+      if (ahead < snapshots_.size()) engine::Prefetch(&snapshots_[ahead]);
+    }
     const uint32_t index = smallIndices_[items[k]];
     const Volume& v = volumes_[index];
     // A box's bounding sphere only picks candidates: widened a hair against rounding.
@@ -296,6 +304,7 @@ void ContactWorld::FindSmallPairs() {
       }
     }
     if (!meetsItself && otherCount == 0) continue;
+    Runs otherRuns[32];
     for (int row = 1; row + 1 < grid_.Rows(); ++row) {
       for (int column = 1; column + 1 < columns; ++column) {
         const int cell = grid_.CellIndex(column, row, sheet);
@@ -305,14 +314,29 @@ void ContactWorld::FindSmallPairs() {
         const uint32_t sameRowEnd = grid_.CellBegin(cell + 2);
         const uint32_t nextRowBegin = grid_.RunBegin(row + 1, column - 1, sheet);
         const uint32_t nextRowEnd = grid_.RunEnd(row + 1, column + 1, sheet);
+        // The 3x3 cells on each other sheet: the same three runs for every entry of the cell.
+        for (int o = 0; o < otherCount; ++o) {
+          for (int r = 0; r < 3; ++r) {
+            otherRuns[o].begin[r] = grid_.RunBegin(row - 1 + r, column - 1, others[o]);
+            otherRuns[o].end[r] = grid_.RunEnd(row - 1 + r, column + 1, others[o]);
+          }
+        }
         for (uint32_t k = cellBegin; k < cellEnd; ++k) {
           const GridEntry& a = gridEntries_[k];
           const glm::vec4 sphere = gridSpheres_[k];
           uint32_t found = 0;
           // Candidates: within reach and, unless the whole sheet shares one mask (then the
-          // sheet test above has decided), admitted by both masks.
-          auto gather = [&](uint32_t first, uint32_t last, bool masksDecided) {
-            for (uint32_t m = first; m < last; ++m) {
+          // sheet test above has decided), admitted by both masks. The runs are walked as one
+          // sequence: in a crowd a run holds a handful of entries, a number no branch guess
+          // gets right, so a loop per run would guess wrong at the end of every run.
+          auto gather = [&](const Runs& runs, bool masksDecided) {
+            const uint32_t first = runs.end[0] - runs.begin[0];
+            const uint32_t firstTwo = first + (runs.end[1] - runs.begin[1]);
+            const uint32_t total = firstTwo + (runs.end[2] - runs.begin[2]);
+            for (uint32_t i = 0; i < total; ++i) {
+              const uint32_t m = i < first      ? runs.begin[0] + i
+                                 : i < firstTwo ? runs.begin[1] + (i - first)
+                                                : runs.begin[2] + (i - firstTwo);
               const glm::vec4 other = gridSpheres_[m];
               const glm::vec3 d = glm::vec3(sphere) - glm::vec3(other);
               const float reach = sphere.w + other.w;
@@ -326,16 +350,11 @@ void ContactWorld::FindSmallPairs() {
             }
           };
           if (meetsItself) {
-            gather(k + 1, sameRowEnd, sheetSharesMask_[sheet]);
-            gather(nextRowBegin, nextRowEnd, sheetSharesMask_[sheet]);
+            gather({{k + 1, nextRowBegin, 0}, {sameRowEnd, nextRowEnd, 0}},
+                   sheetSharesMask_[sheet]);
           }
           for (int o = 0; o < otherCount; ++o) {
-            const int other = others[o];
-            const bool decided = sheetSharesMask_[sheet] && sheetSharesMask_[other];
-            for (int r = row - 1; r <= row + 1; ++r) {
-              gather(grid_.RunBegin(r, column - 1, other), grid_.RunEnd(r, column + 1, other),
-                     decided);
-            }
+            gather(otherRuns[o], sheetSharesMask_[sheet] && sheetSharesMask_[others[o]]);
           }
           for (uint32_t c = 0; c < found; ++c) {
             const uint32_t m = candidates_[c];

@@ -103,19 +103,21 @@ class ContactWorld {
                                 uint32_t layers);
 
  private:
-  struct Volume {
+  // One cache line per volume, what a step and a pose update read in its first half: a
+  // crowd's sync and the broadphase then touch one line of each volume, not two.
+  struct alignas(64) Volume {
     glm::vec3 center{0.0f};
     float boundRadius = 0.0f;  // sphere radius, or the box's half diagonal
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 halfExtents{0.0f};
+    uint32_t generation = 1;
     uint32_t layerBit = 1;
     uint32_t mask = kAllLayers;
-    uint32_t generation = 1;
-    uint64_t userData = 0;
     VolumeShape shape = VolumeShape::Sphere;
     bool alive = false;
     bool enabled = false;
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 halfExtents{0.0f};
   };
+  static_assert(sizeof(Volume) == 64);
   // A small volume in grid order: what the pair loop reads.
   struct GridEntry {
     glm::vec3 center;
@@ -125,6 +127,11 @@ class ContactWorld {
     uint32_t index;
     uint32_t generation;
     uint32_t isBox;
+  };
+  // Up to three runs of grid entries [begin, end) that a pair search looks through.
+  struct Runs {
+    uint32_t begin[3];
+    uint32_t end[3];
   };
   // A volume as it was at the previous Step(): enough to tell whether a pair touched then.
   struct Snapshot {
@@ -165,6 +172,7 @@ class ContactWorld {
 
   ContactSettings settings_;
   std::vector<Volume> volumes_;
+  std::vector<uint64_t> userData_;  // per volume; read only to deliver an event or answer a query
   std::vector<uint32_t> freeSlots_;
   uint32_t liveCount_ = 0;
 

@@ -52,6 +52,7 @@ void Crowd::Init(const NavMesh& mesh, CrowdSettings settings) {
   }
   height_.reserve(n);
   yaw_.reserve(n);
+  movers_.reserve(n);
   params_.reserve(n);
   field_.reserve(n);
   flags_.reserve(n);
@@ -59,11 +60,11 @@ void Crowd::Init(const NavMesh& mesh, CrowdSettings settings) {
   agentOfPoint_.reserve(n);
   sortedAgents_.reserve(n);
   candidates_.reserve(n);
-  sortedIndex_.reserve(n);
   sortedFlags_.reserve(n);
   sortedFields_.reserve(n);
   neighbourCount_.reserve(n);
-  neighbourIds_.reserve(n * kMaxNeighbourSlots);
+  neighbourStride_ = std::clamp(settings.maxNeighbours, 1, kMaxNeighbourSlots);
+  neighbourIds_.reserve(n * static_cast<size_t>(neighbourStride_));
   fields_.reserve(settings.maxDestinations);
 }
 
@@ -84,7 +85,7 @@ void Crowd::Clear() {
   agentOfPoint_.clear();
   sortedAgents_.clear();
   candidates_.clear();
-  sortedIndex_.clear();
+  movers_.clear();
   sortedFlags_.clear();
   sortedFields_.clear();
   neighbourCount_.clear();
@@ -137,21 +138,16 @@ CrowdAgentId Crowd::AddAgent(glm::vec3 position, const CrowdAgentParams& params,
     position_.emplace_back();
     height_.emplace_back();
     velocity_.emplace_back();
-    desired_.emplace_back();
-    correction_.emplace_back();
     yaw_.emplace_back();
     params_.emplace_back();
     destination_.emplace_back();
     field_.emplace_back(-1);
     flags_.emplace_back(0);
     generation_.emplace_back(1);
-    neighbourCount_.emplace_back(0);
-    neighbourIds_.resize(neighbourIds_.size() + kMaxNeighbourSlots);
   }
   position_[i] = SnapToWalkable(position);
   height_[i] = grid_.Height(grid_.NearestWalkable(grid_.CellAt(position_[i])));
   velocity_[i] = glm::vec2(0.0f);
-  desired_[i] = glm::vec2(0.0f);
   yaw_[i] = glm::radians(yawDegrees);
   params_[i] = params;
   field_[i] = -1;
@@ -330,41 +326,55 @@ void Crowd::BuildNeighbourGrid() {
   // Cells of half the widest reach: the 21 cells GatherNeighbours looks in then hold about
   // half as many candidates as 3x3 cells of the whole reach, and cover as much of it.
   neighbours_.Build(points_, maxRadius_ * kPersonalSpace);
-  // Grid-ordered copies of what neighbours read: the candidates of one run of cells then sit
-  // side by side in memory.
-  sortedAgents_.clear();
-  candidates_.clear();
-  sortedFlags_.clear();
-  sortedFields_.clear();
-  sortedIndex_.resize(flags_.size());
-  for (uint32_t k : neighbours_.Items()) {
-    const uint32_t agent = agentOfPoint_[k];
-    sortedIndex_[agent] = static_cast<uint32_t>(sortedAgents_.size());
-    sortedAgents_.push_back(agent);
-    candidates_.push_back({position_[agent], params_[agent].radius, params_[agent].group});
-    sortedFlags_.push_back(flags_[agent]);
-    sortedFields_.push_back(field_[agent]);
+  // Grid-ordered copies of what the passes read: the candidates of one run of cells then sit
+  // side by side in memory, and each agent's own data is read once here, in one loop whose
+  // loads overlap, instead of at random by every pass.
+  const std::span<const uint32_t> items = neighbours_.Items();
+  const size_t count = items.size();
+  sortedAgents_.resize(count);
+  candidates_.resize(count);
+  movers_.resize(count);
+  sortedFlags_.resize(count);
+  sortedFields_.resize(count);
+  desired_.resize(count);
+  correction_.resize(count);
+  neighbourCount_.resize(count);
+  neighbourIds_.resize(count * static_cast<size_t>(neighbourStride_));
+  for (size_t k = 0; k < count; ++k) {
+    if (k + kPrefetchAhead < count) {
+      const uint32_t ahead = agentOfPoint_[items[k + kPrefetchAhead]];
+      engine::Prefetch(&params_[ahead]);
+      engine::Prefetch(&destination_[ahead]);
+      engine::Prefetch(&position_[ahead]);
+    }
+    const uint32_t agent = agentOfPoint_[items[k]];
+    const CrowdAgentParams& p = params_[agent];
+    sortedAgents_[k] = agent;
+    candidates_[k] = {position_[agent], p.radius, p.group};
+    movers_[k] = {destination_[agent], p.speed, p.acceleration, p.stoppingDistance, p.avoids};
+    sortedFlags_[k] = flags_[agent];
+    sortedFields_[k] = field_[agent];
   }
 }
 
-// Lists the grid slots of the agents within personal space of `self`: at most maxNeighbours of
-// them, out of at most kMaxScanned looked at, so a packed crowd costs no more per agent than a
-// loose one. It looks in the 5x5 cells around the agent without the corners (those lie almost
-// wholly beyond the reach), the nearest rows first. Returns how many it listed.
-int Crowd::GatherNeighbours(uint32_t self) {
+// Lists the grid places of the agents within personal space of the agent at place `k`: at
+// most maxNeighbours of them, out of at most kMaxScanned looked at, so a packed crowd costs no
+// more per agent than a loose one. It looks in the 5x5 cells around the agent without the
+// corners (those lie almost wholly beyond the reach), the nearest rows first. Returns how many
+// it listed.
+int Crowd::GatherNeighbours(uint32_t k) {
   struct RowSpan {
     int row;
     int halfWidth;
   };
   static constexpr RowSpan kSpans[] = {{0, 2}, {-1, 2}, {1, 2}, {-2, 1}, {2, 1}};
-  const glm::vec2 pos = position_[self];
+  const glm::vec2 pos = candidates_[k].position;
   const int column = neighbours_.ColumnOf(pos.x);
   const int row = neighbours_.RowOf(pos.y);
-  const float radius = params_[self].radius;
-  const uint32_t avoids = params_[self].avoids;
-  const uint32_t own = sortedIndex_[self];
-  uint32_t* list = &neighbourIds_[static_cast<size_t>(self) * kMaxNeighbourSlots];
-  const int limit = std::min(settings_.maxNeighbours, kMaxNeighbourSlots);
+  const float radius = candidates_[k].radius;
+  const uint32_t avoids = movers_[k].avoids;
+  uint32_t* list = &neighbourIds_[static_cast<size_t>(k) * neighbourStride_];
+  const int limit = neighbourStride_;
   int count = 0;
   int scanned = 0;
   for (const RowSpan& span : kSpans) {
@@ -373,24 +383,26 @@ int Crowd::GatherNeighbours(uint32_t self) {
     const int first = std::max(column - span.halfWidth, 0);
     const int last = std::min(column + span.halfWidth, neighbours_.Columns() - 1);
     const uint32_t end = neighbours_.RunEnd(r, last);
-    for (uint32_t k = neighbours_.RunBegin(r, first); k < end; ++k) {
-      const Candidate& c = candidates_[k];
+    for (uint32_t m = neighbours_.RunBegin(r, first); m < end; ++m) {
+      const Candidate& c = candidates_[m];
       const glm::vec2 d = pos - c.position;
       const float reach = (radius + c.radius) * kPersonalSpace;
-      const bool other = k != own;  // the agent itself does not count as looked at
+      const bool other = m != k;  // the agent itself does not count as looked at
       // No branch on whether a candidate is taken: in a crowd that is as good as a coin toss.
-      // The slot is written either way and kept only when the count moves past it.
-      list[count] = k;
+      // The slot is written either way and kept only when the count moves past it. The list
+      // has one slot per neighbour kept, so the write past a full list is never made: the
+      // check below stops first.
+      list[count] = m;
       count +=
           static_cast<int>(other & (glm::dot(d, d) < reach * reach) & ((c.group & avoids) != 0));
       scanned += static_cast<int>(other);
       if (count == limit || scanned == kMaxScanned) {
-        neighbourCount_[self] = static_cast<uint8_t>(count);
+        neighbourCount_[k] = static_cast<uint8_t>(count);
         return count;
       }
     }
   }
-  neighbourCount_[self] = static_cast<uint8_t>(count);
+  neighbourCount_[k] = static_cast<uint8_t>(count);
   return count;
 }
 
@@ -400,27 +412,30 @@ int Crowd::GatherNeighbours(uint32_t self) {
 // depends only on the frame's copies, never on an agent handled before it, so the order
 // changes nothing but the speed.
 void Crowd::Steer(float /*dt*/) {
-  for (const uint32_t self : sortedAgents_) {
-    const uint8_t flags = flags_[self];
+  for (uint32_t k = 0; k < sortedAgents_.size(); ++k) {
+    const uint8_t flags = sortedFlags_[k];
     if (flags & kStopped) {
-      desired_[self] = glm::vec2(0.0f);
-      neighbourCount_[self] = 0;
+      desired_[k] = glm::vec2(0.0f);
+      neighbourCount_[k] = 0;
       continue;
     }
-    const CrowdAgentParams& p = params_[self];
-    const glm::vec2 pos = position_[self];
+    const uint32_t self = sortedAgents_[k];
+    const Mover& p = movers_[k];
+    const float radius = candidates_[k].radius;
+    const glm::vec2 pos = candidates_[k].position;
+    const int16_t fieldIndex = sortedFields_[k];
     glm::vec2 want(0.0f);
     const bool walking = (flags & kHasDestination) && !(flags & kArrived);
     if (walking) {
-      const float remaining = glm::distance(destination_[self], pos);
+      const float remaining = glm::distance(p.destination, pos);
       const float stop = std::max(p.stoppingDistance, kArriveTolerance);
       if (remaining <= stop) {
         flags_[self] |= kArrived;
       } else {
-        const FlowField& field = *fields_[static_cast<size_t>(field_[self])].flow;
+        const FlowField& field = *fields_[static_cast<size_t>(fieldIndex)].flow;
         std::optional<glm::vec2> waypoint = field.WaypointFrom(grid_, pos);
         if (waypoint && *waypoint == glm::vec2(field.Goal().x, field.Goal().z)) {
-          waypoint = destination_[self];
+          waypoint = p.destination;
         }
         const glm::vec2 toWaypoint = waypoint ? *waypoint - pos : glm::vec2(0.0f);
         const float length = glm::length(toWaypoint);
@@ -432,12 +447,12 @@ void Crowd::Steer(float /*dt*/) {
       }
     }
     glm::vec2 push(0.0f);
-    const int count = GatherNeighbours(self);
-    const uint32_t* list = &neighbourIds_[static_cast<size_t>(self) * kMaxNeighbourSlots];
+    const int count = GatherNeighbours(k);
+    const uint32_t* list = &neighbourIds_[static_cast<size_t>(k) * neighbourStride_];
     for (int n = 0; n < count; ++n) {
       const uint32_t slot = list[n];
       const glm::vec2 d = pos - candidates_[slot].position;
-      const float reach = (p.radius + candidates_[slot].radius) * kPersonalSpace;
+      const float reach = (radius + candidates_[slot].radius) * kPersonalSpace;
       // Away from the neighbour, the harder the closer: (reach - length) / reach.
       const float length = std::sqrt(glm::dot(d, d));
       if (length > 1e-5f) {
@@ -445,7 +460,7 @@ void Crowd::Steer(float /*dt*/) {
       } else {
         push += SplitDirection(self, sortedAgents_[slot]);
       }
-      if (walking && sortedFields_[slot] == field_[self] && (sortedFlags_[slot] & kArrived) &&
+      if (walking && sortedFields_[slot] == fieldIndex && (sortedFlags_[slot] & kArrived) &&
           length < reach * (kTouchSlack / kPersonalSpace)) {
         flags_[self] |= kArrived;  // touching one that stopped at the same goal
         want = glm::vec2(0.0f);
@@ -454,7 +469,7 @@ void Crowd::Steer(float /*dt*/) {
     glm::vec2 desired = want + push * (p.speed * settings_.separationWeight);
     const float speed = glm::length(desired);
     if (speed > p.speed) desired *= p.speed / speed;
-    desired_[self] = desired;
+    desired_[k] = desired;
   }
 }
 
@@ -473,36 +488,37 @@ glm::vec2 Crowd::MoveWithinWalls(glm::vec2 from, glm::vec2 delta) const {
 }
 
 void Crowd::Integrate(float dt) {
-  for (const uint32_t self : sortedAgents_) {
-    const CrowdAgentParams& p = params_[self];
-    glm::vec2 change = desired_[self] - velocity_[self];
+  for (uint32_t k = 0; k < sortedAgents_.size(); ++k) {
+    const uint32_t self = sortedAgents_[k];
+    glm::vec2& velocity = velocity_[self];
+    glm::vec2 change = desired_[k] - velocity;
     const float length = glm::length(change);
-    const float limit = p.acceleration * dt;
+    const float limit = movers_[k].acceleration * dt;
     if (length > limit) change *= limit / length;
-    velocity_[self] += change;
-    if (glm::dot(velocity_[self], velocity_[self]) < 1e-10f) {
-      velocity_[self] = glm::vec2(0.0f);
+    velocity += change;
+    if (glm::dot(velocity, velocity) < 1e-10f) {
+      velocity = glm::vec2(0.0f);
       continue;
     }
-    const glm::vec2 before = position_[self];
-    position_[self] = MoveWithinWalls(before, velocity_[self] * dt);
-    velocity_[self] = (position_[self] - before) / dt;  // what a wall let through
+    // The neighbour copy follows the move, for the overlap pass.
+    glm::vec2& position = candidates_[k].position;
+    const glm::vec2 before = position;
+    position = MoveWithinWalls(before, velocity * dt);
+    position_[self] = position;
+    velocity = (position - before) / dt;  // what a wall let through
   }
-  // The neighbour copies follow the move, for the overlap pass.
-  for (size_t k = 0; k < sortedAgents_.size(); ++k)
-    candidates_[k].position = position_[sortedAgents_[k]];
 }
 
 void Crowd::ResolveOverlaps() {
-  for (const uint32_t self : sortedAgents_) {
-    correction_[self] = glm::vec2(0.0f);
-    if (flags_[self] & kStopped) continue;
-    const float radius = params_[self].radius;
-    const glm::vec2 pos = position_[self];
+  for (uint32_t k = 0; k < sortedAgents_.size(); ++k) {
+    correction_[k] = glm::vec2(0.0f);
+    if (sortedFlags_[k] & kStopped) continue;
+    const float radius = candidates_[k].radius;
+    const glm::vec2 pos = candidates_[k].position;
     glm::vec2 correction(0.0f);
     // The neighbours found while steering, at their new positions.
-    const uint32_t* list = &neighbourIds_[static_cast<size_t>(self) * kMaxNeighbourSlots];
-    for (int n = 0; n < neighbourCount_[self]; ++n) {
+    const uint32_t* list = &neighbourIds_[static_cast<size_t>(k) * neighbourStride_];
+    for (int n = 0; n < neighbourCount_[k]; ++n) {
       const uint32_t slot = list[n];
       const glm::vec2 d = pos - candidates_[slot].position;
       const float reach = radius + candidates_[slot].radius;
@@ -514,18 +530,21 @@ void Crowd::ResolveOverlaps() {
       if (length > 1e-5f) {
         correction += d * ((reach - length) * share / length);
       } else {
-        correction += SplitDirection(self, sortedAgents_[slot]) * (reach * share);
+        correction += SplitDirection(sortedAgents_[k], sortedAgents_[slot]) * (reach * share);
       }
     }
     const float length = glm::length(correction);
     if (length > radius) correction *= radius / length;
-    correction_[self] = correction;
+    correction_[k] = correction;
   }
-  for (const uint32_t self : sortedAgents_) {
-    if (correction_[self] != glm::vec2(0.0f)) {
-      position_[self] = MoveWithinWalls(position_[self], correction_[self]);
+  for (uint32_t k = 0; k < sortedAgents_.size(); ++k) {
+    const uint32_t self = sortedAgents_[k];
+    glm::vec2 position = candidates_[k].position;
+    if (correction_[k] != glm::vec2(0.0f)) {
+      position = MoveWithinWalls(position, correction_[k]);
+      position_[self] = position;
     }
-    height_[self] = grid_.Height(grid_.NearestWalkable(grid_.CellAt(position_[self])));
+    height_[self] = grid_.Height(grid_.NearestWalkable(grid_.CellAt(position)));
   }
 }
 

@@ -49,7 +49,7 @@ struct CrowdSettings {
   uint32_t capacity = 1024;       // agents the arrays hold before they grow
   uint32_t maxDestinations = 16;  // flow fields kept; unused ones are dropped beyond this
   float separationWeight = 2.0f;  // strength of the push away from overlapping neighbours
-  int maxNeighbours = 6;          // neighbours an agent keeps apart from per frame (<= 16)
+  int maxNeighbours = 6;          // neighbours an agent keeps apart from per frame (1 to 16)
 };
 
 class Crowd {
@@ -120,7 +120,7 @@ class Crowd {
   void ReleaseField(uint32_t agent);
   glm::vec2 MoveWithinWalls(glm::vec2 from, glm::vec2 delta) const;
   void BuildNeighbourGrid();
-  int GatherNeighbours(uint32_t self);
+  int GatherNeighbours(uint32_t k);
   void Steer(float dt);
   void Integrate(float dt);
   void ResolveOverlaps();
@@ -138,8 +138,6 @@ class Crowd {
   std::vector<glm::vec2> position_;
   std::vector<float> height_;
   std::vector<glm::vec2> velocity_;
-  std::vector<glm::vec2> desired_;
-  std::vector<glm::vec2> correction_;
   std::vector<float> yaw_;  // radians, 0 along +z, positive toward +x
   std::vector<CrowdAgentParams> params_;
   std::vector<glm::vec2> destination_;
@@ -150,11 +148,13 @@ class Crowd {
   uint32_t liveCount_ = 0;
   float maxRadius_ = 0.05f;
 
-  // Neighbour search, rebuilt every Update.
+  // The frame's working set, rebuilt every Update in the neighbour grid's order (index k is an
+  // agent's place in that order). The passes walk these front to back, so a crowd of thousands
+  // streams a few small arrays instead of reaching into every per-slot array at random.
   UniformGrid neighbours_;
   std::vector<glm::vec2> points_;
   std::vector<uint32_t> agentOfPoint_;
-  std::vector<uint32_t> sortedAgents_;  // agents in grid order
+  std::vector<uint32_t> sortedAgents_;  // k -> agent slot
   // What the neighbour search reads of each, side by side: one load per candidate looked at.
   struct Candidate {
     glm::vec2 position;  // when the grid was built, then after the move
@@ -162,11 +162,22 @@ class Crowd {
     uint32_t group;
   };
   std::vector<Candidate> candidates_;
-  std::vector<uint32_t> sortedIndex_;  // agent -> its place in grid order
-  std::vector<uint8_t> sortedFlags_;
+  // What steering and moving read of an agent itself.
+  struct Mover {
+    glm::vec2 destination;
+    float speed;
+    float acceleration;
+    float stoppingDistance;
+    uint32_t avoids;
+  };
+  std::vector<Mover> movers_;
+  std::vector<uint8_t> sortedFlags_;  // as the frame began: what neighbours see
   std::vector<int16_t> sortedFields_;
+  std::vector<glm::vec2> desired_;     // steering's wish, for the move
+  std::vector<glm::vec2> correction_;  // the overlap pass's push
   static constexpr int kMaxNeighbourSlots = 16;
-  std::vector<uint32_t> neighbourIds_;  // grid slots, kMaxNeighbourSlots per agent
+  int neighbourStride_ = 6;             // list slots per agent: maxNeighbours, at most 16
+  std::vector<uint32_t> neighbourIds_;  // places in grid order, neighbourStride_ per agent
   std::vector<uint8_t> neighbourCount_;
 };
 

@@ -232,45 +232,78 @@ TEST(ContactWorld, LargeVolumesMeetSmallOnesAndEachOther) {
   EXPECT_EQ(gateTouches, 20);
 }
 
+// A dense crowd against a test of every pair, for each way the layers can meet: two sides that
+// meet only each other, one side that meets itself, and a side whose volumes do not share one
+// mask (the pair search then tests each pair's masks).
 TEST(ContactWorld, ManyMovingSpheresMatchATestOfEveryPair) {
-  std::mt19937 random(7);
-  std::uniform_real_distribution<float> x(-2, 2), z(-5, 4), radius(0.02f, 0.06f);
-  ContactWorld world;
-  struct Body {
-    VolumeId id;
-    glm::vec3 center;
-    float radius;
+  struct Filter {
     uint32_t layer;
+    uint32_t mask;
   };
-  std::vector<Body> bodies;
-  for (int i = 0; i < 1500; ++i) {
-    const uint32_t layer = i % 3 == 0 ? kEnemy : kPlayer;
-    const uint32_t mask = layer == kEnemy ? LayerBit(kPlayer) : LayerBit(kEnemy);
-    Body b{{}, {x(random), 0, z(random)}, radius(random), layer};
-    b.id = world.Create(Sphere(b.center, b.radius, layer, mask));
-    bodies.push_back(b);
-  }
-  std::set<std::pair<uint32_t, uint32_t>> touching;
-  for (int step = 0; step < 5; ++step) {
-    std::set<std::pair<uint32_t, uint32_t>> now;
-    for (size_t i = 0; i < bodies.size(); ++i) {
-      for (size_t j = i + 1; j < bodies.size(); ++j) {
-        if (bodies[i].layer == bodies[j].layer) continue;
-        const float reach = bodies[i].radius + bodies[j].radius;
-        const glm::vec3 d = bodies[i].center - bodies[j].center;
-        if (glm::dot(d, d) <= reach * reach) now.insert({bodies[i].id.index, bodies[j].id.index});
-      }
+  struct Case {
+    const char* name;
+    Filter (*filterOf)(int i);
+  };
+  const Case cases[] = {
+      {"two sides",
+       [](int i) {
+         return i % 3 == 0 ? Filter{kEnemy, LayerBit(kPlayer)} : Filter{kPlayer, LayerBit(kEnemy)};
+       }},
+      {"one side meeting itself",
+       [](int) {
+         return Filter{kPlayer, LayerBit(kPlayer)};
+       }},
+      {"mixed masks",
+       [](int i) {
+         if (i % 3 == 0) return Filter{kEnemy, LayerBit(kPlayer) | LayerBit(kEnemy)};
+         return Filter{kPlayer,
+                       i % 2 == 0 ? LayerBit(kEnemy) : LayerBit(kPlayer) | LayerBit(kEnemy)};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> x(-2, 2), z(-5, 4), radius(0.02f, 0.06f);
+    ContactWorld world;
+    struct Body {
+      VolumeId id;
+      glm::vec3 center;
+      float radius;
+      Filter filter;
+    };
+    std::vector<Body> bodies;
+    for (int i = 0; i < 1500; ++i) {
+      Body b{{}, {x(random), 0, z(random)}, radius(random), c.filterOf(i)};
+      b.id = world.Create(Sphere(b.center, b.radius, b.filter.layer, b.filter.mask));
+      bodies.push_back(b);
     }
-    std::set<std::pair<uint32_t, uint32_t>> expected;
-    std::set_difference(now.begin(), now.end(), touching.begin(), touching.end(),
-                        std::inserter(expected, expected.end()));
-    world.Step();
-    EXPECT_EQ(BeginPairs(world), expected) << "step " << step;
-    EXPECT_EQ(world.TouchingCount(), now.size());
-    touching = now;
-    for (Body& b : bodies) {
-      b.center += glm::vec3(x(random), 0, z(random)) * 0.01f;
-      world.SetSphere(b.id, b.center, b.radius);
+    auto meet = [](const Filter& a, const Filter& b) {
+      return (LayerBit(a.layer) & b.mask) && (LayerBit(b.layer) & a.mask);
+    };
+    std::set<std::pair<uint32_t, uint32_t>> touching;
+    for (int step = 0; step < 5; ++step) {
+      std::set<std::pair<uint32_t, uint32_t>> now;
+      for (size_t i = 0; i < bodies.size(); ++i) {
+        for (size_t j = i + 1; j < bodies.size(); ++j) {
+          if (!meet(bodies[i].filter, bodies[j].filter)) continue;
+          const float reach = bodies[i].radius + bodies[j].radius;
+          const glm::vec3 d = bodies[i].center - bodies[j].center;
+          if (glm::dot(d, d) <= reach * reach) {
+            now.insert({bodies[i].id.index, bodies[j].id.index});
+          }
+        }
+      }
+      std::set<std::pair<uint32_t, uint32_t>> expected;
+      std::set_difference(now.begin(), now.end(), touching.begin(), touching.end(),
+                          std::inserter(expected, expected.end()));
+      world.Step();
+      EXPECT_EQ(BeginPairs(world), expected) << "step " << step;
+      EXPECT_EQ(world.TouchingCount(), now.size());
+      touching = now;
+      for (Body& b : bodies) {
+        b.center += glm::vec3(x(random), 0, z(random)) * 0.01f;
+        world.SetSphere(b.id, b.center, b.radius);
+      }
     }
   }
 }
