@@ -163,15 +163,7 @@ void TemplateBuilder::ReadTransform(const Json& j, int node, const Scope& scope)
                       : key == "rotation" ? Pose::Rotation
                                           : Pose::Scale;
     if (record_) record_->SetPose(node, pose, v);
-    if (object == nullptr) continue;
-    Transform& t = object->transform();
-    if (pose == Pose::Position) {
-      t.SetLocalPosition(v);
-    } else if (pose == Pose::Rotation) {
-      t.SetLocalEulerAngles(v);
-    } else {
-      t.SetLocalScale(v);
-    }
+    if (object != nullptr) TemplatePrototype::ApplyPose(object->transform(), pose, v);
   }
 }
 

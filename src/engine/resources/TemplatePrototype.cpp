@@ -33,21 +33,21 @@ class RebindContext : public LoadContext {
   std::vector<std::string>& errors_;
 };
 
-void ApplyPose(Transform& transform, TemplatePrototype::Pose key, const glm::vec3& value) {
+}  // namespace
+
+void TemplatePrototype::ApplyPose(Transform& transform, Pose key, const glm::vec3& value) {
   switch (key) {
-    case TemplatePrototype::Pose::Position:
+    case Pose::Position:
       transform.SetLocalPosition(value);
       break;
-    case TemplatePrototype::Pose::Rotation:
+    case Pose::Rotation:
       transform.SetLocalEulerAngles(value);
       break;
-    case TemplatePrototype::Pose::Scale:
+    case Pose::Scale:
       transform.SetLocalScale(value);
       break;
   }
 }
-
-}  // namespace
 
 std::unique_ptr<TemplatePrototype> TemplatePrototype::Record(
     ResourceStore& store, std::shared_ptr<const Json> description, const std::string& file) {

@@ -26,6 +26,7 @@ namespace engine {
 
 class ResourceStore;
 class SceneObject;
+class Transform;
 
 class TemplatePrototype {
  public:
@@ -49,6 +50,8 @@ class TemplatePrototype {
   void SetKeepAcrossScenes(int node, bool keep);
   enum class Pose { Position, Rotation, Scale };  // a transform key; rotation in Euler degrees
   void SetPose(int node, Pose key, const glm::vec3& value);
+  // What a transform key of a template sets, for a reading and a build alike.
+  static void ApplyPose(Transform& transform, Pose key, const glm::vec3& value);
   void AddComponent(int node, const ComponentType& type, std::unique_ptr<Component> read);
   // A field of the component added last, read from `value`; `namesObjects` when its reading
   // asked for objects of the tree to be bound.

@@ -39,6 +39,11 @@ bool MovesRect(const SceneObject& object) {
   return object.GetComponent<ui::RectTransform>() != nullptr;
 }
 
+// A field tween of the transform moves a rectangle unless it only scales it.
+bool FieldMovesRect(TweenField field, const SceneObject& object) {
+  return field != TweenField::LocalScale && MovesRect(object);
+}
+
 // Each angle the short way (an exact half turn goes as given), or exactly as given.
 glm::vec3 AngleDelta(glm::vec3 from, glm::vec3 to, RotateMode mode) {
   glm::vec3 d = to - from;
@@ -70,7 +75,7 @@ Tween Tween::Between(Target& target, float duration, std::function<V()> get,
 Tween Tween::OfField(SceneObject& target, TweenField field, glm::vec3 to, float duration) {
   auto state = NewState(target, duration);
   state->field = field;
-  state->movesRect = field != TweenField::LocalScale && MovesRect(target);
+  state->movesRect = FieldMovesRect(field, target);
   state->to = to;
   return Start(std::move(state));
 }
@@ -144,7 +149,7 @@ Tween Tween::Punch(SceneObject& target, TweenField field, glm::vec3 punch, float
   auto state = NewState(target, duration);
   state->field = field;
   state->punch = true;
-  state->movesRect = field != TweenField::LocalScale && MovesRect(target);
+  state->movesRect = FieldMovesRect(field, target);
   state->path.MakePunch(punch, duration, vibrato, elasticity);
   return Start(std::move(state));
 }
