@@ -101,6 +101,7 @@ MeshData ProceduralMeshes::Build(MeshShape shape, MeshDetail detail) {
     case MeshShape::Capsule:
       return full ? Capsule() : tiny ? Capsule(6, 1) : Capsule(10, 2);
     case MeshShape::Disc:
+      if (detail == MeshDetail::Speck) return SpeckDisc();
       return full ? Disc() : Disc(tiny ? 6 : 10);
   }
   return Box();
@@ -221,6 +222,15 @@ MeshData ProceduralMeshes::FacingSquare() {
 MeshData ProceduralMeshes::Disc(int segments) {
   MeshBuilder b;
   Cap(b, segments, 0.5f, 0.0f, 1.0f);
+  return b.Take();
+}
+
+// Four corners on a circle a little wider than the disc's, so that the square covers as much as
+// the disc: at a few pixels the two look alike, and it is two triangles where the tiny disc has
+// four.
+MeshData ProceduralMeshes::SpeckDisc() {
+  MeshBuilder b;
+  Cap(b, 4, 0.5f * std::sqrt(kPi / 2), 0.0f, 1.0f);
   return b.Take();
 }
 

@@ -19,7 +19,9 @@
 // of two triangles (in the XY plane, facing +z) that the scene pass turns toward the camera and
 // the pixel shader trims to the shape's outline and lights as the shape's front. A software
 // rasteriser pays mostly by the triangle for shapes this small, so a crowd of them costs a
-// fraction of what their own meshes would. The other shapes' specks are their tiny meshes.
+// fraction of what their own meshes would. A disc's speck is a square of the disc's area, two
+// triangles (a spark, a puff, a unit's rim far away). The other shapes' specks are their tiny
+// meshes.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +65,7 @@ class ProceduralMeshes {
   static MeshData Sphere(int segments = 24, int rings = 16);
   static MeshData Capsule(int segments = 20, int capRings = 6);
   static MeshData Disc(int segments = 24);  // flat, facing up, at ground level
+  static MeshData SpeckDisc();              // a square of a disc's area, turned 45 degrees
   static MeshData FacingSphere(int segments = 8);
   static MeshData FacingSquare();  // 1 × 1 in the XY plane, facing +z
 };

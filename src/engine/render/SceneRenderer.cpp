@@ -228,13 +228,13 @@ void SceneRenderer::Collect(const Camera& camera, int height, bool splitStill) {
   const LightSettings light = CurrentLight();
   const bool shadows = light.shadowStrength > 0.0f;
   const ScreenScale scale = ScaleOf(camera, height);
-  // Only a lit, opaque speck is cut out; the others keep their tiny meshes: under blending the
-  // pixels a cut-out drops cost more than the triangles it saves, and unlit specks (sparks)
-  // are too few to be worth a program of their own.
+  // Only a lit, opaque ball or capsule is cut out; blended or unlit ones keep their tiny
+  // meshes, as under blending the pixels a cut-out drops cost more than the triangles it saves.
   auto detailOf = [&](MeshShape mesh, float pixels, float alpha, bool lit) {
     if (!settings_.detailBySize || !HasLowDetail(mesh)) return MeshDetail::Full;
     const MeshDetail detail = DetailOfSize(pixels);
-    return detail == MeshDetail::Speck && (alpha < 1.0f || !lit) ? MeshDetail::Tiny : detail;
+    const bool plainSpeck = alpha < 1.0f || !lit;
+    return ProceduralMeshes::IsCutOut(mesh, detail) && plainSpeck ? MeshDetail::Tiny : detail;
   };
   // Each shape's matrix, detail and layer are found once, in the counting pass, and kept for
   // the second.

@@ -72,12 +72,27 @@ TEST(ProceduralMeshes, RoundShapesAtLowDetailHaveAtMostHalfTheTrianglesAndTinyFe
 }
 
 TEST(ProceduralMeshes, TheDiscLiesFlatFacingUp) {
-  for (MeshDetail detail : {MeshDetail::Full, MeshDetail::Tiny}) {
+  for (MeshDetail detail : {MeshDetail::Full, MeshDetail::Tiny, MeshDetail::Speck}) {
     for (const MeshVertex& v : ProceduralMeshes::Build(MeshShape::Disc, detail).vertices) {
       EXPECT_EQ(v.position.y, 0.0f);
       EXPECT_EQ(v.normal, glm::vec3(0, 1, 0));
     }
   }
+}
+
+TEST(ProceduralMeshes, ADiscsSpeckIsTwoTrianglesCoveringTheDiscsArea) {
+  const MeshData speck = ProceduralMeshes::Build(MeshShape::Disc, MeshDetail::Speck);
+  ASSERT_EQ(speck.indices.size(), 6u);
+  float area = 0.0f;
+  for (size_t i = 0; i < speck.indices.size(); i += 3) {
+    const glm::vec3 a = speck.vertices[speck.indices[i]].position;
+    const glm::vec3 b = speck.vertices[speck.indices[i + 1]].position;
+    const glm::vec3 c = speck.vertices[speck.indices[i + 2]].position;
+    const glm::vec3 n = glm::cross(b - a, c - a);
+    EXPECT_GT(n.y, 0.0f);  // facing up, as the disc does
+    area += 0.5f * glm::length(n);
+  }
+  EXPECT_NEAR(area, 3.14159265f * 0.25f, 1e-4f);  // a disc of diameter 1
 }
 
 TEST(ProceduralMeshes, ThePlaneFacesUpAtGroundLevel) {
