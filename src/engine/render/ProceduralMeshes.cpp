@@ -81,28 +81,38 @@ bool ProceduralMeshes::IsCutOut(MeshShape shape, MeshDetail detail) {
   return detail == MeshDetail::Speck && (shape == MeshShape::Sphere || shape == MeshShape::Capsule);
 }
 
+namespace {
+
+// Around-the-axis segments of the round shapes' lower details: a speck's four make a square
+// prism or pyramid, which at a few pixels reads as round.
+int RoundSegments(MeshDetail detail) {
+  return detail == MeshDetail::Low ? 10 : detail == MeshDetail::Tiny ? 6 : 4;
+}
+
+}  // namespace
+
 MeshData ProceduralMeshes::Build(MeshShape shape, MeshDetail detail) {
   if (IsCutOut(shape, detail)) return FacingSquare();
   if (shape == MeshShape::Sphere && detail == MeshDetail::Tiny) return FacingSphere();
-  const bool full = detail == MeshDetail::Full, tiny = detail >= MeshDetail::Tiny;
+  const bool full = detail == MeshDetail::Full, speck = detail == MeshDetail::Speck;
+  const bool tiny = detail >= MeshDetail::Tiny;
   switch (shape) {
     case MeshShape::Plane:
       return Plane();
     case MeshShape::Box:
       return Box();
     case MeshShape::RoundedBox:
-      return full ? RoundedBox() : RoundedBox(0.15f, 1);
+      return full ? RoundedBox() : speck ? Box() : RoundedBox(0.15f, 1);
     case MeshShape::Cylinder:
-      return full ? Cylinder() : Cylinder(tiny ? 6 : 10);
+      return full ? Cylinder() : Cylinder(RoundSegments(detail));
     case MeshShape::Cone:
-      return full ? Cone() : Cone(tiny ? 6 : 10);
+      return full ? Cone() : Cone(RoundSegments(detail));
     case MeshShape::Sphere:
       return full ? Sphere() : Sphere(10, 6);
     case MeshShape::Capsule:
       return full ? Capsule() : tiny ? Capsule(6, 1) : Capsule(10, 2);
     case MeshShape::Disc:
-      if (detail == MeshDetail::Speck) return SpeckDisc();
-      return full ? Disc() : Disc(tiny ? 6 : 10);
+      return full ? Disc() : speck ? SpeckDisc() : Disc(RoundSegments(detail));
   }
   return Box();
 }
