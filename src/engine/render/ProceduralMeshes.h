@@ -20,8 +20,8 @@
 // the pixel shader trims to the shape's outline and lights as the shape's front. A software
 // rasteriser pays mostly by the triangle for shapes this small, so a crowd of them costs a
 // fraction of what their own meshes would. A disc's speck is a square of the disc's area, two
-// triangles (a spark, a puff, a unit's rim far away). The other shapes' specks are their tiny
-// meshes.
+// triangles (a spark, a puff, a unit's rim far away); a cylinder's and a cone's go four
+// segments around, and a rounded box's is a plain box.
 #pragma once
 
 #include <cstdint>
