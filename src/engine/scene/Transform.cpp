@@ -1,5 +1,6 @@
 #include "engine/scene/Transform.h"
 
+#include <cmath>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -8,15 +9,19 @@
 namespace engine {
 
 glm::quat Transform::EulerToQuat(const glm::vec3& degrees) {
-  // Roll about z first, then pitch about x, then yaw about y.
-  // An axis without a turn is left out: the same quaternion, without its sine and cosine
-  // (most turns in the game are about one axis).
-  const glm::vec3 r = glm::radians(degrees);
-  glm::quat q(1.0f, 0.0f, 0.0f, 0.0f);
-  if (r.y != 0.0f) q = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
-  if (r.x != 0.0f) q = q * glm::angleAxis(r.x, glm::vec3(1, 0, 0));
-  if (r.z != 0.0f) q = q * glm::angleAxis(r.z, glm::vec3(0, 0, 1));
-  return q;
+  // Roll about z first, then pitch about x, then yaw about y: yaw * pitch * roll, each a turn
+  // about one axis. Written out, most of the products are of zeros and drop out; what is left
+  // rounds as the full products do. An axis without a turn takes no sine or cosine (most turns
+  // in the game are about one axis).
+  const glm::vec3 half = glm::radians(degrees) * 0.5f;
+  float cy = 1.0f, sy = 0.0f, cx = 1.0f, sx = 0.0f, cz = 1.0f, sz = 0.0f;
+  if (half.y != 0.0f) cy = std::cos(half.y), sy = std::sin(half.y);
+  if (half.x != 0.0f) cx = std::cos(half.x), sx = std::sin(half.x);
+  if (half.z != 0.0f) cz = std::cos(half.z), sz = std::sin(half.z);
+  // yaw * pitch
+  const float w = cy * cx, x = cy * sx, y = sy * cx, z = 0.0f - sy * sx;
+  // ... * roll
+  return glm::quat(w * cz - z * sz, x * cz + y * sz, y * cz - x * sz, w * sz + z * cz);
 }
 
 glm::vec3 Transform::QuatToEuler(const glm::quat& q) {
@@ -113,14 +118,22 @@ const glm::mat4& Transform::LocalToWorld() const {
   return world_;
 }
 
-const glm::mat4& Transform::WorldToLocal() const {
-  const glm::mat4& world = LocalToWorld();
-  if (!worldInverse_) worldInverse_ = std::make_unique<glm::mat4>();
+const Transform::ChildSpace& Transform::SpaceForChildren() const {
+  if (!childSpace_) childSpace_ = std::make_unique<ChildSpace>();
   if (inverseDirty_) {
-    *worldInverse_ = glm::inverse(world);
+    childSpace_->worldToLocal = glm::inverse(LocalToWorld());
+    childSpace_->inverseRotation = glm::inverse(rotation());
     inverseDirty_ = false;
   }
-  return *worldInverse_;
+  return *childSpace_;
+}
+
+const glm::mat4& Transform::WorldToLocal() const {
+  return SpaceForChildren().worldToLocal;
+}
+
+glm::quat Transform::InverseRotation() const {
+  return SpaceForChildren().inverseRotation;
 }
 
 glm::vec3 Transform::position() const {
@@ -153,7 +166,7 @@ void Transform::SetPosition(const glm::vec3& world) {
 
 void Transform::SetRotation(const glm::quat& world) {
   SceneObject* parent = owner_.parent();
-  SetLocalRotation(parent ? glm::inverse(parent->transform().rotation()) * world : world);
+  SetLocalRotation(parent ? parent->transform().InverseRotation() * world : world);
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& world, const glm::quat& worldRotation) {
@@ -161,7 +174,7 @@ void Transform::SetPositionAndRotation(const glm::vec3& world, const glm::quat& 
   if (parent) {
     const Transform& p = parent->transform();
     localPosition_ = p.InverseTransformPoint(world);
-    localRotation_ = glm::normalize(glm::inverse(p.rotation()) * worldRotation);
+    localRotation_ = glm::normalize(p.InverseRotation() * worldRotation);
   } else {
     localPosition_ = world;
     localRotation_ = glm::normalize(worldRotation);

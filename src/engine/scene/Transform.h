@@ -51,6 +51,7 @@ class Transform {
 
   const glm::mat4& LocalToWorld() const;
   const glm::mat4& WorldToLocal() const;  // cached like the world matrix
+  glm::quat InverseRotation() const;      // the world rotation undone, cached with WorldToLocal
   glm::vec3 TransformPoint(const glm::vec3& local) const;
   glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
 
@@ -66,7 +67,7 @@ class Transform {
   void CachedOneAgain() const;  // tells the parent that a child's cache is fresh
   SceneObject& owner_;
   mutable bool worldDirty_ = true;
-  mutable bool inverseDirty_ = true;   // set with worldDirty_, cleared on its own
+  mutable bool inverseDirty_ = true;   // set with worldDirty_, cleared on its own (both inverses)
   mutable bool rotationDirty_ = true;  // set with worldDirty_, cleared on its own
   // Every child's caches (and so their children's) are stale: a mark need not visit them.
   // Cleared when a child computes one of its caches again.
@@ -76,8 +77,15 @@ class Transform {
   glm::vec3 localScale_{1.0f};
   mutable glm::mat4 world_{1.0f};
   mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-  // Only parents are asked for it (to place children in their space): made on first use.
-  mutable std::unique_ptr<glm::mat4> worldInverse_;
+  // What places children in this transform's space: both inverses, made together on first use
+  // (only parents are asked for them) and again after a change, so that the children moved in
+  // a frame share one computation.
+  struct ChildSpace {
+    glm::mat4 worldToLocal{1.0f};
+    glm::quat inverseRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+  const ChildSpace& SpaceForChildren() const;
+  mutable std::unique_ptr<ChildSpace> childSpace_;
 };
 
 }  // namespace engine

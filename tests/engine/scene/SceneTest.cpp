@@ -253,6 +253,24 @@ TEST_F(SceneTest, EulerAnglesRoundTrip) {
   }
 }
 
+// The written-out turn is yaw * pitch * roll as three single-axis turns multiplied, value for
+// value (a zero's sign aside), with turns missing on some axes too.
+TEST_F(SceneTest, EulerTurnIsTheProductOfItsThreeAxisTurns) {
+  const glm::vec3 cases[] = {{0, 0, 0},     {9, -6, -8},      {13, 0, 0},
+                             {0, 360, 0},   {0, 0, 30},       {-90, 45, 0},
+                             {0, 200, -75}, {370, -181, 725}, {1e-3f, 0, 1e-3f}};
+  for (const glm::vec3& e : cases) {
+    const glm::vec3 r = glm::radians(e);
+    const glm::quat expected = glm::angleAxis(r.y, glm::vec3(0, 1, 0)) *
+                               glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+                               glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    const glm::quat q = Transform::EulerToQuat(e);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(q[i], expected[i]) << e.x << "," << e.y << "," << e.z << " component " << i;
+    }
+  }
+}
+
 // A unit's behaviour with its own per-step callbacks keeps them while the parts of the same
 // unit that have none drop out of the call lists; a part removed meanwhile is not called.
 class Stepper : public Component {
@@ -289,15 +307,27 @@ TEST_F(SceneTest, OnlyComponentsWithTheirOwnCallbacksAreCalledEachFrame) {
 TEST_F(SceneTest, PositionAndRotationSetTogetherUnderAMovingParent) {
   SceneObject* parent = CreateObject("p");
   SceneObject* child = CreateObject("c", parent);
+  SceneObject* sibling = CreateObject("s", parent);
   parent->transform().SetLocalScale({2, 2, 2});
-  parent->transform().SetLocalEulerAngles({0, 90, 0});
-  for (glm::vec3 at : {glm::vec3(1, 0, 0), glm::vec3(-3, 1, 2)}) {
-    parent->transform().SetLocalPosition(at);  // the parent's cached inverse must follow
+  struct Case {
+    glm::vec3 at;
+    float yaw;
+  };
+  // The parent's cached inverses must follow its moves and its turns, also while a second
+  // child is placed from the same ones.
+  for (const Case& c :
+       {Case{{1, 0, 0}, 90}, Case{{-3, 1, 2}, 90}, Case{{-3, 1, 2}, -40}, Case{{0, 0, 0}, 0}}) {
+    parent->transform().SetLocalPosition(c.at);
+    parent->transform().SetLocalEulerAngles({0, c.yaw, 0});
     const glm::quat facing = Transform::EulerToQuat({0, 30, 0});
-    child->transform().SetPositionAndRotation({0.5f, 0, 4}, facing);
-    const glm::vec3 p = child->transform().position();
-    EXPECT_NEAR(glm::distance(p, glm::vec3(0.5f, 0, 4)), 0.0f, 1e-5f);
-    EXPECT_NEAR(std::abs(glm::dot(child->transform().rotation(), facing)), 1.0f, 1e-5f);
+    for (SceneObject* o : {child, sibling}) {
+      o->transform().SetPositionAndRotation({0.5f, 0, 4}, facing);
+      const glm::vec3 p = o->transform().position();
+      EXPECT_NEAR(glm::distance(p, glm::vec3(0.5f, 0, 4)), 0.0f, 1e-5f) << c.yaw;
+      EXPECT_NEAR(std::abs(glm::dot(o->transform().rotation(), facing)), 1.0f, 1e-5f) << c.yaw;
+    }
+    sibling->transform().SetRotation(facing);
+    EXPECT_NEAR(std::abs(glm::dot(sibling->transform().rotation(), facing)), 1.0f, 1e-5f);
   }
 }
 
