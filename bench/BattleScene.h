@@ -133,7 +133,8 @@ class BattleScene {
       std::uniform_real_distribution<float> x(-1.8f, 1.8f);
       std::uniform_real_distribution<float> playerZ(-3.8f, -1.3f);
       std::uniform_real_distribution<float> enemyZ(-0.6f, 1.5f);
-      const glm::vec3 at(x(random_), 0.0f, player ? playerZ(random_) : enemyZ(random_));
+      // Braces: the draws are made left to right.
+      const glm::vec3 at{x(random_), 0.0f, player ? playerZ(random_) : enemyZ(random_)};
       return Scaled(at, scale_);
     }
     float scale() const { return scale_; }
