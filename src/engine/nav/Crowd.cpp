@@ -494,14 +494,7 @@ glm::vec2 Crowd::MoveWithinWalls(glm::vec2 from, glm::vec2 delta) const {
 }
 
 void Crowd::Integrate(float dt) {
-  const size_t count = sortedAgents_.size();
-  for (uint32_t k = 0; k < count; ++k) {
-    // The velocity and position of an agent sit at its slot, scattered in grid order.
-    if (k + kPrefetchAhead < count) {
-      const uint32_t ahead = sortedAgents_[k + kPrefetchAhead];
-      engine::Prefetch(&velocity_[ahead]);
-      engine::Prefetch(&position_[ahead]);
-    }
+  for (uint32_t k = 0; k < sortedAgents_.size(); ++k) {
     const uint32_t self = sortedAgents_[k];
     glm::vec2& velocity = velocity_[self];
     glm::vec2 change = desired_[k] - velocity;
@@ -550,9 +543,7 @@ void Crowd::ResolveOverlaps() {
     if (length > radius) correction *= radius / length;
     correction_[k] = correction;
   }
-  const size_t count = sortedAgents_.size();
-  for (uint32_t k = 0; k < count; ++k) {
-    if (k + kPrefetchAhead < count) engine::Prefetch(&height_[sortedAgents_[k + kPrefetchAhead]]);
+  for (uint32_t k = 0; k < sortedAgents_.size(); ++k) {
     const uint32_t self = sortedAgents_[k];
     glm::vec2 position = candidates_[k].position;
     if (correction_[k] != glm::vec2(0.0f)) {
