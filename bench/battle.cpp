@@ -308,30 +308,15 @@ void BM_Battle_DetourBullet(benchmark::State& state) {
 }
 
 // The comparisons take the fastest repetition of each (FastestRecorder.h).
-BENCHMARK(BM_Battle_Ours)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(300)
-    ->Repetitions(5)
-    ->ComputeStatistics("fastest", bench::Fastest);
-BENCHMARK(BM_Battle_Ours_SameDensity)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(300)
-    ->Repetitions(5)
-    ->ComputeStatistics("fastest", bench::Fastest);
-BENCHMARK(BM_Battle_DetourBullet)
-    ->Arg(500)
-    ->Arg(2000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(300)
-    ->Repetitions(5)
-    ->ComputeStatistics("fastest", bench::Fastest);
+void Timed(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)
+      ->Iterations(300)
+      ->Repetitions(5)
+      ->ComputeStatistics("fastest", bench::Fastest);
+}
+BENCHMARK(BM_Battle_Ours)->Arg(500)->Arg(1000)->Arg(2000)->Arg(5000)->Apply(Timed);
+BENCHMARK(BM_Battle_Ours_SameDensity)->Arg(1000)->Arg(5000)->Apply(Timed);
+BENCHMARK(BM_Battle_DetourBullet)->Arg(500)->Arg(2000)->Arg(5000)->Apply(Timed);
 
 }  // namespace
 

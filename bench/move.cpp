@@ -255,30 +255,16 @@ void BM_Move_DetourCrowd(benchmark::State& state) {
 }
 
 // The comparisons take the fastest repetition of each (FastestRecorder.h).
-BENCHMARK(BM_Move_Ours)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(kTimedFrames * 2)
-    ->Repetitions(5)
-    ->ComputeStatistics("fastest", bench::Fastest);
-BENCHMARK(BM_Move_Ours_SameDensity)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(kTimedFrames * 2)
-    ->Repetitions(5)
-    ->ComputeStatistics("fastest", bench::Fastest);
-BENCHMARK(BM_Move_DetourCrowd)
-    ->Arg(2000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(kTimedFrames * 2)
-    ->Repetitions(5)
-    ->ComputeStatistics("fastest", bench::Fastest);
+void Timed(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)
+      ->UseManualTime()
+      ->Iterations(kTimedFrames * 2)
+      ->Repetitions(5)
+      ->ComputeStatistics("fastest", bench::Fastest);
+}
+BENCHMARK(BM_Move_Ours)->Arg(1000)->Arg(2000)->Arg(5000)->Apply(Timed);
+BENCHMARK(BM_Move_Ours_SameDensity)->Arg(1000)->Arg(5000)->Apply(Timed);
+BENCHMARK(BM_Move_DetourCrowd)->Arg(2000)->Apply(Timed);
 
 // Follows a crowd until every agent has arrived or time is up; returns the arrivals.
 template <class Run>
