@@ -16,6 +16,7 @@
 // One BattleScene at a time: it owns the engine's scene while it lives.
 #pragma once
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -70,6 +71,14 @@ class BattleScene {
 
   static int LaneOf(float x) { return x < -0.55f ? 0 : (x > 0.55f ? 2 : 1); }
 
+  // A field wider and longer by `scale` (heights stay): the same battle for more units at the
+  // same density. 1 is the stage's own size.
+  static glm::vec3 Scaled(glm::vec3 p, float scale) { return {p.x * scale, p.y, p.z * scale}; }
+  // The scale that keeps `count` units as dense as `atCount` units on the stage's own field.
+  static float SameDensityScale(int count, int atCount) {
+    return std::sqrt(static_cast<float>(count) / static_cast<float>(atCount));
+  }
+
   // The static contact objects of the stage, with the tags the units test.
   enum class Tag : int { Unit, Enemy, EnemyTower, Tower, Obstacle, Gate, Base, EnemyBase };
   struct StaticBox {
@@ -79,8 +88,8 @@ class BattleScene {
     uint32_t touches;  // layer bits
   };
 
-  static const std::vector<StaticBox>& StaticBoxes() {
-    static const std::vector<StaticBox> boxes = [] {
+  static std::vector<StaticBox> StaticBoxes(float scale = 1.0f) {
+    std::vector<StaticBox> boxes = [] {
       const uint32_t player = engine::LayerBit(kPlayerLayer);
       const uint32_t enemy = engine::LayerBit(kEnemyLayer);
       std::vector<StaticBox> b;
@@ -95,6 +104,10 @@ class BattleScene {
       b.push_back({{1.7f, 0.2f, 0.5f}, {0.15f, 0.2f, 0.15f}, Tag::Obstacle, player | enemy});
       return b;
     }();
+    for (StaticBox& box : boxes) {
+      box.center = Scaled(box.center, scale);
+      box.halfExtents = Scaled(box.halfExtents, scale);
+    }
     return boxes;
   }
 
@@ -115,18 +128,23 @@ class BattleScene {
   // the same sequence of points for every run.
   class SpawnPoints {
    public:
+    explicit SpawnPoints(float scale = 1.0f) : scale_(scale) {}
     glm::vec3 Next(bool player) {
       std::uniform_real_distribution<float> x(-1.8f, 1.8f);
       std::uniform_real_distribution<float> playerZ(-3.8f, -1.3f);
       std::uniform_real_distribution<float> enemyZ(-0.6f, 1.5f);
-      return {x(random_), 0.0f, player ? playerZ(random_) : enemyZ(random_)};
+      // Braces: the draws are made left to right.
+      const glm::vec3 at{x(random_), 0.0f, player ? playerZ(random_) : enemyZ(random_)};
+      return Scaled(at, scale_);
     }
+    float scale() const { return scale_; }
 
    private:
+    float scale_;
     std::mt19937 random_{2024};
   };
 
-  explicit BattleScene(int count) : count_(count) {
+  explicit BattleScene(int count, float scale = 1.0f) : count_(count), spawns_(scale) {
     engine::Engine::Get().ResetForTests();
     engine::Log::SetQuiet(true);
     engine::Prefs::Get().Close();
@@ -219,10 +237,11 @@ class BattleScene {
     level_ = root_->AddComponent<game::LevelController>();
     gm_->levelController = level_;
     engine::SceneObject* floor = engine::CreateObject("Floor", root_);
-    floor->transform().SetPosition(kFloorCenter);
-    floor->AddComponent<engine::NavWalkable>()->size = kFloorSize;
+    const float scale = spawns_.scale();
+    floor->transform().SetPosition(Scaled(kFloorCenter, scale));
+    floor->AddComponent<engine::NavWalkable>()->size = Scaled(kFloorSize, scale);
     int tower = 0, enemyTower = 0;
-    for (const StaticBox& box : StaticBoxes()) {
+    for (const StaticBox& box : StaticBoxes(scale)) {
       switch (box.tag) {
         case Tag::Tower:
           towers_[tower++] = Static("Tower", "Tower", box)->AddComponent<game::Tower>();
@@ -264,7 +283,7 @@ class BattleScene {
 
   void Spawn(bool player) {
     const glm::vec3 at = spawns_.Next(player);
-    const int lane = LaneOf(at.x);
+    const int lane = LaneOf(at.x / spawns_.scale());
     ++spawned_;
     engine::SceneObject* unit =
         engine::ResourceStore::Get().Instantiate(player ? unit_ : enemy_, root_);

@@ -280,11 +280,12 @@ class BaselineRun {
 
 using OursRun = BattleScene;
 
-// One iteration is one frame; the first frames of each run are warm-up, untimed.
-template <class Run>
-void BM_Battle(benchmark::State& state) {
+// One iteration is one frame; the first frames of each run are warm-up, untimed. Extra
+// arguments go to the run.
+template <class Run, class... Setup>
+void BM_Battle(benchmark::State& state, Setup... setup) {
   const int count = static_cast<int>(state.range(0));
-  Run run(count);
+  Run run(count, setup(count)...);
   for (int i = 0; i < kWarmFrames; ++i) run.Frame();
   const int64_t spawnedBefore = run.Spawned();
   for (auto _ : state) run.Frame();
@@ -297,28 +298,25 @@ void BM_Battle(benchmark::State& state) {
 void BM_Battle_Ours(benchmark::State& state) {
   BM_Battle<OursRun>(state);
 }
+// The stage's field grown with the count, so that 5,000 units stand as densely as 1,000 do on
+// the stage's own: the growth of this line is the battle's at one density.
+void BM_Battle_Ours_SameDensity(benchmark::State& state) {
+  BM_Battle<OursRun>(state, [](int count) { return BattleScene::SameDensityScale(count, 1000); });
+}
 void BM_Battle_DetourBullet(benchmark::State& state) {
   BM_Battle<BaselineRun>(state);
 }
 
 // The comparisons take the fastest repetition of each (FastestRecorder.h).
-BENCHMARK(BM_Battle_Ours)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(300)
-    ->Repetitions(5)
-    ->ComputeStatistics("fastest", bench::Fastest);
-BENCHMARK(BM_Battle_DetourBullet)
-    ->Arg(500)
-    ->Arg(2000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(300)
-    ->Repetitions(5)
-    ->ComputeStatistics("fastest", bench::Fastest);
+void Timed(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)
+      ->Iterations(300)
+      ->Repetitions(5)
+      ->ComputeStatistics("fastest", bench::Fastest);
+}
+BENCHMARK(BM_Battle_Ours)->Arg(500)->Arg(1000)->Arg(2000)->Arg(5000)->Apply(Timed);
+BENCHMARK(BM_Battle_Ours_SameDensity)->Arg(1000)->Arg(5000)->Apply(Timed);
+BENCHMARK(BM_Battle_DetourBullet)->Arg(500)->Arg(2000)->Arg(5000)->Apply(Timed);
 
 }  // namespace
 
@@ -329,6 +327,10 @@ int main(int argc, char** argv) {
   auto& m = recorder.millis;
   std::fflush(stdout);
   bench::PrintBattleLines(m, "battle", "BM_Battle_Ours", "BM_Battle_DetourBullet");
+  if (m.count("BM_Battle_Ours_SameDensity/5000") && m.count("BM_Battle_Ours_SameDensity/1000")) {
+    bench::PrintComparison("battle_growth_same_density", m["BM_Battle_Ours_SameDensity/5000"],
+                           m["BM_Battle_Ours_SameDensity/1000"]);
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -8,6 +8,12 @@
 // on touching a tower, in both crowds alike. The timed part is the update of seconds 1 to 4 of
 // the walk, once the crowd has spread from its spawn and while nearly every agent is still on
 // its way; a second, untimed run follows both crowds to the end and counts the arrivals.
+//
+// The field stays the same size at every count, so 5,000 agents stand five times as densely as
+// 1,000 and each one has more neighbours to keep apart from. A second line of our crowd grows
+// the field with the count instead (wider and longer by the square root of count / 1,000, the
+// obstacles and goals with it), so that its growth measures the crowd at one density; both
+// report the neighbours each agent kept per frame.
 
 #include <DetourCrowd.h>
 #include <DetourNavMeshQuery.h>
@@ -41,17 +47,38 @@ constexpr float kSpeed = 1.0f;
 constexpr float kAcceleration = 8.0f;
 const glm::vec3 kGoals[3] = {{-1.1f, 0, 1.8f}, {0, 0, 1.8f}, {1.1f, 0, 1.8f}};
 
-const engine::NavMesh& Level() {
-  static const engine::NavMesh mesh = [] {
-    engine::NavMeshBuilder builder;
-    builder.AddWalkableBox({{0, -0.05f, -0.2f}, {1, 0, 0, 0}, {2.0f, 0.05f, 4.8f}});
-    for (const glm::vec3& goal : kGoals) {
-      builder.AddObstacle({{goal.x, 0.2f, -0.4f}, {1, 0, 0, 0}, {0.3f, 0.2f, 0.1f}});
-      builder.AddObstacle({{goal.x + 0.45f, 0.2f, 0.8f}, {1, 0, 0, 0}, {0.12f, 0.2f, 0.12f}});
-    }
-    return builder.Build();
-  }();
-  return mesh;
+constexpr int kDensityCount = 1000;  // agents the field's own size is made for
+
+// How much wider and longer the field is for `count` agents: 1 on the fixed field.
+float FieldScale(int count, bool sameDensity) {
+  return sameDensity ? std::sqrt(static_cast<float>(count) / kDensityCount) : 1.0f;
+}
+
+glm::vec3 Scaled(glm::vec3 p, float scale) {
+  return {p.x * scale, p.y, p.z * scale};
+}
+
+glm::vec3 Goal(int lane, float scale) {
+  return Scaled(kGoals[lane], scale);
+}
+
+// The floor with its obstacles, wider and longer by `scale` (heights stay).
+const engine::NavMesh& Level(float scale = 1.0f) {
+  static std::map<float, engine::NavMesh> meshes;
+  auto found = meshes.find(scale);
+  if (found != meshes.end()) return found->second;
+  engine::NavMeshBuilder builder;
+  const glm::vec3 half(scale, 1.0f, scale);
+  builder.AddWalkableBox(
+      {Scaled({0, -0.05f, -0.2f}, scale), {1, 0, 0, 0}, glm::vec3(2.0f, 0.05f, 4.8f) * half});
+  for (const glm::vec3& goal : kGoals) {
+    builder.AddObstacle(
+        {Scaled({goal.x, 0.2f, -0.4f}, scale), {1, 0, 0, 0}, glm::vec3(0.3f, 0.2f, 0.1f) * half});
+    builder.AddObstacle({Scaled({goal.x + 0.45f, 0.2f, 0.8f}, scale),
+                         {1, 0, 0, 0},
+                         glm::vec3(0.12f, 0.2f, 0.12f) * half});
+  }
+  return meshes.emplace(scale, builder.Build()).first->second;
 }
 
 struct Start {
@@ -60,7 +87,7 @@ struct Start {
 };
 
 // The same agents for both crowds: scattered over the player's half, heading for their lane.
-std::vector<Start> Starts(int count) {
+std::vector<Start> Starts(int count, float scale = 1.0f) {
   std::mt19937 random(99);
   std::uniform_real_distribution<float> x(-1.85f, 1.85f);
   std::uniform_real_distribution<float> z(-4.6f, -1.4f);
@@ -68,31 +95,30 @@ std::vector<Start> Starts(int count) {
   for (int i = 0; i < count; ++i) {
     const glm::vec3 p(x(random), 0.0f, z(random));
     const int lane = p.x < -0.55f ? 0 : (p.x > 0.55f ? 2 : 1);
-    starts.push_back({p, lane});
+    starts.push_back({Scaled(p, scale), lane});
   }
   return starts;
 }
 
-bool Reached(glm::vec3 p, int goal) {
-  return glm::distance(glm::vec2(p.x, p.z), glm::vec2(kGoals[goal].x, kGoals[goal].z)) <=
-         kTowerReach;
+bool Reached(glm::vec3 p, glm::vec3 goal) {
+  return glm::distance(glm::vec2(p.x, p.z), glm::vec2(goal.x, goal.z)) <= kTowerReach;
 }
 
 // --- Ours
 
 class OursRun {
  public:
-  explicit OursRun(int count) {
+  explicit OursRun(int count, bool sameDensity = false) : scale_(FieldScale(count, sameDensity)) {
     engine::CrowdSettings settings;
     settings.capacity = static_cast<uint32_t>(count);
-    crowd_.Init(Level(), settings);
+    crowd_.Init(Level(scale_), settings);
     engine::CrowdAgentParams params;
     params.radius = kRadius;
     params.speed = kSpeed;
     params.acceleration = kAcceleration;
-    for (const Start& s : Starts(count)) {
+    for (const Start& s : Starts(count, scale_)) {
       const engine::CrowdAgentId id = crowd_.AddAgent(s.position, params);
-      crowd_.SetDestination(id, kGoals[s.goal]);
+      crowd_.SetDestination(id, Goal(s.goal, scale_));
       agents_.push_back({id, s.goal});
     }
   }
@@ -100,7 +126,7 @@ class OursRun {
   // Uses up the agents at their towers; returns how many are left.
   size_t Consume() {
     for (size_t i = 0; i < agents_.size();) {
-      if (Reached(crowd_.Position(agents_[i].id), agents_[i].goal)) {
+      if (Reached(crowd_.Position(agents_[i].id), Goal(agents_[i].goal, scale_))) {
         crowd_.RemoveAgent(agents_[i].id);
         agents_[i] = agents_.back();
         agents_.pop_back();
@@ -112,12 +138,16 @@ class OursRun {
     return agents_.size();
   }
   int arrived() const { return arrived_; }
+  double NeighboursPerAgent() const {
+    return static_cast<double>(crowd_.NeighbourLinks()) / std::max(crowd_.AgentCount(), 1u);
+  }
 
  private:
   struct Agent {
     engine::CrowdAgentId id;
     int goal;
   };
+  float scale_;
   engine::Crowd crowd_;
   std::vector<Agent> agents_;
   int arrived_ = 0;
@@ -160,7 +190,7 @@ class DetourRun {
   size_t Consume() {
     for (size_t i = 0; i < agents_.size();) {
       const float* p = crowd_->getAgent(agents_[i].index)->npos;
-      if (Reached({p[0], p[1], p[2]}, agents_[i].goal)) {
+      if (Reached({p[0], p[1], p[2]}, kGoals[agents_[i].goal])) {
         crowd_->removeAgent(agents_[i].index);
         agents_[i] = agents_.back();
         agents_.pop_back();
@@ -172,6 +202,7 @@ class DetourRun {
     return agents_.size();
   }
   int arrived() const { return arrived_; }
+  double NeighboursPerAgent() const { return 0.0; }  // not what this bench compares
 
  private:
   struct Agent {
@@ -184,16 +215,17 @@ class DetourRun {
 };
 
 // One iteration is one frame; every kTimedFrames frames the crowd starts over and settles
-// (untimed).
-template <class Run>
-void BM_Move(benchmark::State& state) {
+// (untimed). Extra arguments go to the run.
+template <class Run, class... Setup>
+void BM_Move(benchmark::State& state, Setup... setup) {
   const int count = static_cast<int>(state.range(0));
   std::unique_ptr<Run> run;
   int frame = kTimedFrames;
+  double neighbours = 0.0;
   for (auto _ : state) {
     if (frame == kTimedFrames) {
       state.PauseTiming();
-      run = std::make_unique<Run>(count);
+      run = std::make_unique<Run>(count, setup...);
       for (int i = 0; i < kSettleFrames; ++i) {
         run->Update();
         run->Consume();
@@ -205,35 +237,34 @@ void BM_Move(benchmark::State& state) {
     run->Update();
     const auto end = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    neighbours += run->NeighboursPerAgent();
     run->Consume();
     ++frame;
   }
+  state.counters["neighbours"] = neighbours / std::max<double>(state.iterations(), 1);
 }
 
 void BM_Move_Ours(benchmark::State& state) {
   BM_Move<OursRun>(state);
+}
+void BM_Move_Ours_SameDensity(benchmark::State& state) {
+  BM_Move<OursRun>(state, true);
 }
 void BM_Move_DetourCrowd(benchmark::State& state) {
   BM_Move<DetourRun>(state);
 }
 
 // The comparisons take the fastest repetition of each (FastestRecorder.h).
-BENCHMARK(BM_Move_Ours)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(kTimedFrames * 2)
-    ->Repetitions(5)
-    ->ComputeStatistics("fastest", bench::Fastest);
-BENCHMARK(BM_Move_DetourCrowd)
-    ->Arg(2000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(kTimedFrames * 2)
-    ->Repetitions(5)
-    ->ComputeStatistics("fastest", bench::Fastest);
+void Timed(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)
+      ->UseManualTime()
+      ->Iterations(kTimedFrames * 2)
+      ->Repetitions(5)
+      ->ComputeStatistics("fastest", bench::Fastest);
+}
+BENCHMARK(BM_Move_Ours)->Arg(1000)->Arg(2000)->Arg(5000)->Apply(Timed);
+BENCHMARK(BM_Move_Ours_SameDensity)->Arg(1000)->Arg(5000)->Apply(Timed);
+BENCHMARK(BM_Move_DetourCrowd)->Arg(2000)->Apply(Timed);
 
 // Follows a crowd until every agent has arrived or time is up; returns the arrivals.
 template <class Run>
@@ -270,6 +301,10 @@ int main(int argc, char** argv) {
   }
   if (m.count("BM_Move_Ours/5000") && m.count("BM_Move_Ours/1000")) {
     bench::PrintComparison("move_growth", m["BM_Move_Ours/5000"], m["BM_Move_Ours/1000"]);
+  }
+  if (m.count("BM_Move_Ours_SameDensity/5000") && m.count("BM_Move_Ours_SameDensity/1000")) {
+    bench::PrintComparison("move_growth_same_density", m["BM_Move_Ours_SameDensity/5000"],
+                           m["BM_Move_Ours_SameDensity/1000"]);
   }
   benchmark::Shutdown();
   return 0;

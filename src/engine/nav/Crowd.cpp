@@ -315,6 +315,12 @@ void Crowd::Update(float dt) {
   Turn(dt);
 }
 
+uint32_t Crowd::NeighbourLinks() const {
+  uint32_t links = 0;
+  for (const uint8_t count : neighbourCount_) links += count;
+  return links;
+}
+
 void Crowd::BuildNeighbourGrid() {
   points_.clear();
   agentOfPoint_.clear();

@@ -98,6 +98,9 @@ class Crowd {
 
   // Moves every agent by `dt` seconds.
   void Update(float dt);
+  // Neighbours listed over all agents in the last Update (each agent keeps apart from at most
+  // maxNeighbours): how crowded the crowd is, for measurements.
+  uint32_t NeighbourLinks() const;
 
  private:
   enum Flags : uint8_t {

@@ -101,6 +101,35 @@ TEST_F(CrowdTest, AgentsSpreadAroundTheirGoalInsteadOfStacking) {
   EXPECT_LT(farthest, 0.8f) << "gathered around the goal";
 }
 
+// How crowded a frame was: each agent lists the ones within its reach that it keeps apart
+// from, at most maxNeighbours (6) of them.
+TEST_F(CrowdTest, NeighbourLinksCountWhatEachAgentKeptApartFrom) {
+  struct Case {
+    const char* name;
+    int agents;
+    float spacing;       // along x, from one agent to the next
+    uint32_t otherSide;  // every second agent's group; everyone avoids group 1 only
+    uint32_t links;
+  };
+  const Case cases[] = {
+      {"far apart", 2, 1.0f, 1, 0},
+      {"a close pair", 2, 0.06f, 1, 2},
+      {"ten on one spot keep six each", 10, 0.0f, 1, 60},
+      {"only the second side keeps apart from the first", 2, 0.06f, 2, 1},
+  };
+  for (const Case& c : cases) {
+    crowd_.Init(mesh_);
+    for (int i = 0; i < c.agents; ++i) {
+      CrowdAgentParams params;
+      params.group = i % 2 == 0 ? 1u : c.otherSide;
+      params.avoids = 1;
+      crowd_.AddAgent({0.5f + c.spacing * static_cast<float>(i), 0, -3.0f}, params);
+    }
+    crowd_.Update(kFrame);
+    EXPECT_EQ(crowd_.NeighbourLinks(), c.links) << c.name;
+  }
+}
+
 TEST_F(CrowdTest, StopHaltsTheAgentUntilANewDestination) {
   const CrowdAgentId agent = crowd_.AddAgent({1, 0, -3}, {});
   crowd_.SetDestination(agent, {1, 0, -1});
