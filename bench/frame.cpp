@@ -27,8 +27,6 @@
 #include "BenchProcess.h"
 #include "GameSession.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Image.h"
-#include <cstdlib>
 
 namespace {
 
@@ -99,15 +97,13 @@ void MeasureFrames(benchmark::State& state, const std::string& name) {
     return;
   }
   for (int i = 0; i < kWarmFrames; ++i) game.Frame();
-  if (getenv("LF_SHOT")) renderer.RenderToImage().WritePng(getenv("LF_SHOT"));
   std::vector<double> ours, plain;
   for (auto _ : state) {
     renderer.SetSettings(RenderSettings{});
     const double mine = TimedFrame(game);
     renderer.SetSettings(RenderSettings::Plain());
-    const double theirs = getenv("OURS_ONLY") ? 0.0 : TimedFrame(game);
+    const double theirs = TimedFrame(game);
     ours.push_back(mine);
-    if (getenv("LF_DBG2")) fprintf(stderr, "frame %d %.2f\n", (int)renderer.lastFrame().stillPartKept, mine);
     plain.push_back(theirs);
     state.SetIterationTime(mine / 1e3);
   }

@@ -130,54 +130,51 @@ void main() {
 // toward the eye and halfway are put in the square's axes once per shape, from its middle, as
 // they hardly change across a few pixels; so are its colour and its fog. The straight part
 // rides in the second column's last value and the lean in the third's: the square is placed
-// from the columns' first three values and its middle, so that those two are free.
+// from the columns' first three values and its middle, so that those two are free. What a
+// shape hands its pixels is packed four values to a slot: a software rasteriser stores each
+// slot with every triangle it sorts into the screen's tiles.
 const char* const kCutOutVertexMain = R"(
 out vec2 vLocal;
-flat out float vStraight;
-flat out float vLean;
-flat out vec4 vColor;
-flat out float vFog;
-flat out vec3 vSun;
-flat out vec3 vUp;
-flat out vec3 vEye;
-flat out vec3 vHalf;
+flat out vec4 vSunStraight;  // the way toward the sun, and the straight part
+flat out vec4 vUpLean;       // up, and the lean
+flat out vec4 vEyeFog;       // the way toward the eye, and the fog
+flat out vec4 vHalfAlpha;    // halfway between the last two ways, and the colour's alpha
+flat out vec3 vColor;
 void main() {
   mat3 square = mat3(iModel0.xyz, iModel1.xyz, iModel2.xyz);
   mat3 axes = mat3(normalize(iModel0.xyz), normalize(iModel1.xyz), normalize(iModel2.xyz));
   vec3 toEye = normalize(uCameraPosition - iModel3.xyz);
-  vSun = -uLightDirection * axes;  // a row vector times the axes: its coordinates in them
-  vUp = vec3(0.0, 1.0, 0.0) * axes;
-  vEye = toEye * axes;
-  vHalf = normalize(toEye - uLightDirection) * axes;
-  vStraight = iModel1.w;
-  vLean = iModel2.w;
-  vLocal = aPosition.xy * vec2(2.0, 2.0 * (1.0 + vStraight));
-  vColor = iColor;
-  vFog = FogAt(iModel3.xyz);
+  float straight = iModel1.w;
+  // a row vector times the axes: its coordinates in them
+  vSunStraight = vec4(-uLightDirection * axes, straight);
+  vUpLean = vec4(vec3(0.0, 1.0, 0.0) * axes, iModel2.w);
+  vEyeFog = vec4(toEye * axes, FogAt(iModel3.xyz));
+  vHalfAlpha = vec4(normalize(toEye - uLightDirection) * axes, iColor.a);
+  vColor = iColor.rgb;
+  vLocal = aPosition.xy * vec2(2.0, 2.0 * (1.0 + straight));
   gl_Position = uViewProjection * vec4(square * aPosition + iModel3.xyz, 1.0);
 }
 )";
 
 const char* const kCutOutFragmentMain = R"(
 in vec2 vLocal;
-flat in float vStraight;
-flat in float vLean;
-flat in vec4 vColor;
-flat in float vFog;
-flat in vec3 vSun;
-flat in vec3 vUp;
-flat in vec3 vEye;
-flat in vec3 vHalf;
+flat in vec4 vSunStraight;
+flat in vec4 vUpLean;
+flat in vec4 vEyeFog;
+flat in vec4 vHalfAlpha;
+flat in vec3 vColor;
 out vec4 outColor;
 void main() {
   vec2 p = vLocal;
+  float straight = vSunStraight.w;
   float across = sqrt(max(1.0 - p.x * p.x, 0.0));
-  p.y -= clamp(p.y + vLean * across, -vStraight, vStraight);
+  p.y -= clamp(p.y + vUpLean.w * across, -straight, straight);
   float r2 = dot(p, p);
   if (r2 > 1.0) discard;
   vec3 n = vec3(p, sqrt(1.0 - r2));
-  vec3 shaded = ShadeLit(vColor.rgb, dot(n, vSun), dot(n, vUp), dot(n, vEye), dot(n, vHalf));
-  outColor = vec4(mix(shaded, uFogColor, vFog), vColor.a);
+  vec3 shaded = ShadeLit(vColor, dot(n, vSunStraight.xyz), dot(n, vUpLean.xyz),
+                         dot(n, vEyeFog.xyz), dot(n, vHalfAlpha.xyz));
+  outColor = vec4(mix(shaded, uFogColor, vEyeFog.w), vHalfAlpha.a);
 }
 )";
 
