@@ -16,7 +16,6 @@
 // One BattleScene at a time: it owns the engine's scene while it lives.
 #pragma once
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -25,6 +24,7 @@
 #include <vector>
 
 #include "BenchFolder.h"
+#include "FieldScale.h"
 #include "engine/contacts/BoxTrigger.h"
 #include "engine/contacts/Contacts.h"
 #include "engine/core/Engine.h"
@@ -71,14 +71,6 @@ class BattleScene {
 
   static int LaneOf(float x) { return x < -0.55f ? 0 : (x > 0.55f ? 2 : 1); }
 
-  // A field wider and longer by `scale` (heights stay): the same battle for more units at the
-  // same density. 1 is the stage's own size.
-  static glm::vec3 Scaled(glm::vec3 p, float scale) { return {p.x * scale, p.y, p.z * scale}; }
-  // The scale that keeps `count` units as dense as `atCount` units on the stage's own field.
-  static float SameDensityScale(int count, int atCount) {
-    return std::sqrt(static_cast<float>(count) / static_cast<float>(atCount));
-  }
-
   // The static contact objects of the stage, with the tags the units test.
   enum class Tag : int { Unit, Enemy, EnemyTower, Tower, Obstacle, Gate, Base, EnemyBase };
   struct StaticBox {
@@ -105,8 +97,8 @@ class BattleScene {
       return b;
     }();
     for (StaticBox& box : boxes) {
-      box.center = Scaled(box.center, scale);
-      box.halfExtents = Scaled(box.halfExtents, scale);
+      box.center = bench::Scaled(box.center, scale);
+      box.halfExtents = bench::Scaled(box.halfExtents, scale);
     }
     return boxes;
   }
@@ -135,7 +127,7 @@ class BattleScene {
       std::uniform_real_distribution<float> enemyZ(-0.6f, 1.5f);
       // Braces: the draws are made left to right.
       const glm::vec3 at{x(random_), 0.0f, player ? playerZ(random_) : enemyZ(random_)};
-      return Scaled(at, scale_);
+      return bench::Scaled(at, scale_);
     }
     float scale() const { return scale_; }
 
@@ -238,8 +230,8 @@ class BattleScene {
     gm_->levelController = level_;
     engine::SceneObject* floor = engine::CreateObject("Floor", root_);
     const float scale = spawns_.scale();
-    floor->transform().SetPosition(Scaled(kFloorCenter, scale));
-    floor->AddComponent<engine::NavWalkable>()->size = Scaled(kFloorSize, scale);
+    floor->transform().SetPosition(bench::Scaled(kFloorCenter, scale));
+    floor->AddComponent<engine::NavWalkable>()->size = bench::Scaled(kFloorSize, scale);
     int tower = 0, enemyTower = 0;
     for (const StaticBox& box : StaticBoxes(scale)) {
       switch (box.tag) {

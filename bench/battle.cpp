@@ -301,7 +301,7 @@ void BM_Battle_Ours(benchmark::State& state) {
 // The stage's field grown with the count, so that 5,000 units stand as densely as 1,000 do on
 // the stage's own: the growth of this line is the battle's at one density.
 void BM_Battle_Ours_SameDensity(benchmark::State& state) {
-  BM_Battle<OursRun>(state, [](int count) { return BattleScene::SameDensityScale(count, 1000); });
+  BM_Battle<OursRun>(state, [](int count) { return bench::SameDensityScale(count); });
 }
 void BM_Battle_DetourBullet(benchmark::State& state) {
   BM_Battle<BaselineRun>(state);

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "FastestRecorder.h"
+#include "FieldScale.h"
 #include "engine/nav/Crowd.h"
 #include "engine/nav/NavMeshBuilder.h"
 
@@ -47,19 +48,8 @@ constexpr float kSpeed = 1.0f;
 constexpr float kAcceleration = 8.0f;
 const glm::vec3 kGoals[3] = {{-1.1f, 0, 1.8f}, {0, 0, 1.8f}, {1.1f, 0, 1.8f}};
 
-constexpr int kDensityCount = 1000;  // agents the field's own size is made for
-
-// How much wider and longer the field is for `count` agents: 1 on the fixed field.
-float FieldScale(int count, bool sameDensity) {
-  return sameDensity ? std::sqrt(static_cast<float>(count) / kDensityCount) : 1.0f;
-}
-
-glm::vec3 Scaled(glm::vec3 p, float scale) {
-  return {p.x * scale, p.y, p.z * scale};
-}
-
 glm::vec3 Goal(int lane, float scale) {
-  return Scaled(kGoals[lane], scale);
+  return bench::Scaled(kGoals[lane], scale);
 }
 
 // The floor with its obstacles, wider and longer by `scale` (heights stay).
@@ -69,12 +59,14 @@ const engine::NavMesh& Level(float scale = 1.0f) {
   if (found != meshes.end()) return found->second;
   engine::NavMeshBuilder builder;
   const glm::vec3 half(scale, 1.0f, scale);
-  builder.AddWalkableBox(
-      {Scaled({0, -0.05f, -0.2f}, scale), {1, 0, 0, 0}, glm::vec3(2.0f, 0.05f, 4.8f) * half});
+  builder.AddWalkableBox({bench::Scaled({0, -0.05f, -0.2f}, scale),
+                          {1, 0, 0, 0},
+                          glm::vec3(2.0f, 0.05f, 4.8f) * half});
   for (const glm::vec3& goal : kGoals) {
-    builder.AddObstacle(
-        {Scaled({goal.x, 0.2f, -0.4f}, scale), {1, 0, 0, 0}, glm::vec3(0.3f, 0.2f, 0.1f) * half});
-    builder.AddObstacle({Scaled({goal.x + 0.45f, 0.2f, 0.8f}, scale),
+    builder.AddObstacle({bench::Scaled({goal.x, 0.2f, -0.4f}, scale),
+                         {1, 0, 0, 0},
+                         glm::vec3(0.3f, 0.2f, 0.1f) * half});
+    builder.AddObstacle({bench::Scaled({goal.x + 0.45f, 0.2f, 0.8f}, scale),
                          {1, 0, 0, 0},
                          glm::vec3(0.12f, 0.2f, 0.12f) * half});
   }
@@ -95,7 +87,7 @@ std::vector<Start> Starts(int count, float scale = 1.0f) {
   for (int i = 0; i < count; ++i) {
     const glm::vec3 p(x(random), 0.0f, z(random));
     const int lane = p.x < -0.55f ? 0 : (p.x > 0.55f ? 2 : 1);
-    starts.push_back({Scaled(p, scale), lane});
+    starts.push_back({bench::Scaled(p, scale), lane});
   }
   return starts;
 }
@@ -108,7 +100,8 @@ bool Reached(glm::vec3 p, glm::vec3 goal) {
 
 class OursRun {
  public:
-  explicit OursRun(int count, bool sameDensity = false) : scale_(FieldScale(count, sameDensity)) {
+  explicit OursRun(int count, bool sameDensity = false)
+      : scale_(sameDensity ? bench::SameDensityScale(count) : 1.0f) {
     engine::CrowdSettings settings;
     settings.capacity = static_cast<uint32_t>(count);
     crowd_.Init(Level(scale_), settings);

@@ -222,7 +222,7 @@ void TweenManager::Apply(TweenState& tween, float p) {
       break;
     case TweenField::LocalPositionX: {
       glm::vec3 at = t.localPosition();
-      at.x = tween.from.x + (tween.to.x - tween.from.x) * p;
+      at.x = value.x;
       t.SetLocalPosition(at);
       break;
     }
