@@ -1,6 +1,7 @@
 #include "engine/routine/RoutineScheduler.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/time/Time.h"
 
@@ -23,25 +24,40 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Handle owner) {
   if (!co) return {};
   const RoutineHandle id{nextId_++};
   co.promise().wait = RoutineWait{WaitKind::Start, 0.0, {}, Time::frameCount()};
-  index_[id.id] = entries_.size();
-  entries_.push_back({id, co, owner, co.promise().wait});
-  if (!owner.IsNull()) owned_[OwnerKey(owner)].insert(id.id);
+  entries_.push_back({id, false, co, owner, co.promise().wait});
+  ++running_;
+  if (!owner.IsNull()) {
+    Owned& owned = owned_[OwnerKey(owner)];
+    owned.ids.push_back(id.id);
+    ++owned.running;
+  }
   return id;
 }
 
+RoutineScheduler::Entry* RoutineScheduler::Find(RoutineHandle routine) {
+  return const_cast<Entry*>(std::as_const(*this).Find(routine));
+}
+
+const RoutineScheduler::Entry* RoutineScheduler::Find(RoutineHandle routine) const {
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), routine.id,
+                             [](const Entry& e, uint32_t id) { return e.id.id < id; });
+  if (it == entries_.end() || it->id != routine || !it->IsRunning()) return nullptr;
+  return &*it;
+}
+
 void RoutineScheduler::Stop(RoutineHandle routine) {
-  auto it = index_.find(routine.id);
-  if (it == index_.end()) return;
-  Entry& entry = entries_[it->second];
-  index_.erase(it);
-  Forget(entry.owner, routine.id);
+  Entry* entry = Find(routine);
+  if (entry == nullptr) return;
+  --running_;
+  Forget(entry->owner);
   // The frame of the routine that is running right now is destroyed once it suspends.
-  if (entry.id == current_) {
-    entry.owner = Handle{};
+  if (entry->id == current_) {
+    entry->stopped = true;
+    entry->owner = Handle{};
     return;
   }
-  entry.co.destroy();
-  entry.co = {};
+  entry->co.destroy();
+  entry->co = {};
 }
 
 void RoutineScheduler::StopOwnedBy(Handle owner) {
@@ -49,27 +65,32 @@ void RoutineScheduler::StopOwnedBy(Handle owner) {
   auto it = owned_.find(OwnerKey(owner));
   if (it == owned_.end()) return;
   // In start order, as a walk over all routines would stop them.
-  std::vector<uint32_t> owned(it->second.begin(), it->second.end());
+  const std::vector<uint32_t> owned = std::move(it->second.ids);
   owned_.erase(it);
-  std::sort(owned.begin(), owned.end());
   for (uint32_t id : owned) Stop(RoutineHandle{id});
 }
 
-void RoutineScheduler::Forget(Handle owner, uint32_t id) {
+void RoutineScheduler::Forget(Handle owner) {
   if (owner.IsNull()) return;
   auto it = owned_.find(OwnerKey(owner));
   if (it == owned_.end()) return;
-  it->second.erase(id);
-  if (it->second.empty()) owned_.erase(it);
+  Owned& owned = it->second;
+  if (--owned.running == 0) {
+    owned_.erase(it);
+    return;
+  }
+  // Ended ones stay in the list until they are most of it; then it keeps the running ones.
+  if (owned.ids.size() < 64 || owned.ids.size() < 4 * owned.running) return;
+  std::erase_if(owned.ids, [this](uint32_t id) { return Find(RoutineHandle{id}) == nullptr; });
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle routine) const {
-  return index_.contains(routine.id);
+  return Find(routine) != nullptr;
 }
 
 Handle RoutineScheduler::OwnerOf(RoutineHandle routine) const {
-  auto it = index_.find(routine.id);
-  return it == index_.end() ? Handle{} : entries_[it->second].owner;
+  const Entry* entry = Find(routine);
+  return entry == nullptr ? Handle{} : entry->owner;
 }
 
 bool RoutineScheduler::IsDue(const RoutineWait& wait, bool fixedPhase) const {
@@ -93,16 +114,17 @@ bool RoutineScheduler::IsDue(const RoutineWait& wait, bool fixedPhase) const {
 
 void RoutineScheduler::Resume(size_t index) {
   Routine::CoHandle co = entries_[index].co;
-  const RoutineHandle id = entries_[index].id;
-  current_ = id;
+  current_ = entries_[index].id;
   co.resume();
   current_ = {};
   Entry& entry = entries_[index];  // entries_ may have grown: take the reference again
-  const bool stoppedWhileRunning = !index_.contains(id.id);
-  if (co.done() || stoppedWhileRunning) {
+  if (co.done() || entry.stopped) {
     co.destroy();
     entry.co = {};
-    if (index_.erase(id.id) > 0) Forget(entry.owner, id.id);
+    if (!entry.stopped) {
+      --running_;
+      Forget(entry.owner);
+    }
     return;
   }
   entry.wait = co.promise().wait;  // only the routine itself sets it, while it runs
@@ -126,15 +148,9 @@ void RoutineScheduler::ResumeFrameWaiters() {
 }
 
 void RoutineScheduler::Compact() {
-  if (entries_.size() < 64 || index_.size() * 2 > entries_.size()) return;
-  std::vector<Entry> live;
-  live.reserve(index_.size());
-  for (const Entry& e : entries_) {
-    if (e.co) live.push_back(e);
-  }
-  entries_ = std::move(live);
-  index_.clear();
-  for (size_t i = 0; i < entries_.size(); ++i) index_[entries_[i].id.id] = i;
+  if (entries_.size() < 64 || running_ * 2 > entries_.size()) return;
+  // In place, keeping the room: the list grows back to the same size in a busy scene.
+  std::erase_if(entries_, [](const Entry& e) { return !e.co; });
 }
 
 void RoutineScheduler::Clear() {
@@ -142,7 +158,7 @@ void RoutineScheduler::Clear() {
     if (e.co) e.co.destroy();
   }
   entries_.clear();
-  index_.clear();
+  running_ = 0;
   owned_.clear();
 }
 

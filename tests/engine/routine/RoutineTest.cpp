@@ -31,6 +31,21 @@ class Runner : public Component {
     co_await Child();
     steps.push_back("parent");
   }
+  // Records its end (run to the end or stopped) when its frame goes.
+  struct EndMark {
+    int tag;
+    ~EndMark() { steps.push_back("end:" + std::to_string(tag)); }
+  };
+  Routine Tagged(int tag, int frames) {
+    const EndMark mark{tag};
+    for (int i = 0; i < frames; ++i) co_await Wait::NextFrame();
+  }
+  Routine StopsItself() {
+    co_await Wait::NextFrame();
+    RoutineScheduler::Get().Stop(RoutineScheduler::Get().Current());
+    co_await Wait::NextFrame();
+    steps.push_back("after stop");
+  }
   Routine Fixed() {
     for (;;) {
       co_await Wait::NextFixedStep();
@@ -98,6 +113,42 @@ TEST_F(RoutineTest, StopsWithOwnerDeactivationAndDestruction) {
   Frames(1);
   EXPECT_FALSE(RoutineScheduler::Get().IsRunning(h));
   EXPECT_EQ(RoutineScheduler::Get().RunningCount(), 0u);
+}
+
+TEST_F(RoutineTest, ManyRoutinesEndingKeepTheirOwnersStopInStartOrder) {
+  Runner* other = CreateObject("other")->AddComponent<Runner>();
+  const RoutineHandle kept = other->StartRoutine(other->Tagged(-1, 100000));
+  // Many short routines between long ones: the ended ones leave the lists while the long ones
+  // stay, and a stop of the owner still ends the rest in the order they started.
+  std::vector<RoutineHandle> longOnes;
+  for (int tag = 0; tag < 400; ++tag) {
+    const RoutineHandle h = runner->StartRoutine(runner->Tagged(tag, tag % 4 == 0 ? 100000 : 2));
+    if (tag % 4 == 0) longOnes.push_back(h);
+  }
+  Frames(4);
+  ASSERT_EQ(steps.size(), 300u);
+  EXPECT_EQ(steps.front(), "end:1");
+  EXPECT_EQ(steps.back(), "end:399");
+  EXPECT_EQ(RoutineScheduler::Get().RunningCount(), 101u);
+  for (RoutineHandle h : longOnes) EXPECT_TRUE(RoutineScheduler::Get().IsRunning(h));
+
+  steps.clear();
+  Destroy(&runner->object());
+  Frames(1);
+  ASSERT_EQ(steps.size(), 100u);
+  for (size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(steps[i], "end:" + std::to_string(4 * i));
+  EXPECT_TRUE(RoutineScheduler::Get().IsRunning(kept));
+  EXPECT_EQ(RoutineScheduler::Get().OwnerOf(kept), other->handle());
+  EXPECT_EQ(RoutineScheduler::Get().RunningCount(), 1u);
+}
+
+TEST_F(RoutineTest, ARoutineStoppingItselfEndsAtItsWait) {
+  const RoutineHandle h = runner->StartRoutine(runner->StopsItself());
+  Frames(3);
+  EXPECT_FALSE(RoutineScheduler::Get().IsRunning(h));
+  EXPECT_EQ(RoutineScheduler::Get().OwnerOf(h), Handle{});
+  EXPECT_EQ(RoutineScheduler::Get().RunningCount(), 0u);
+  EXPECT_TRUE(steps.empty());
 }
 
 }  // namespace
