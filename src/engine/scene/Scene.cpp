@@ -87,22 +87,61 @@ void Scene::OnEnabledChanged(Component& c) {
 }
 
 namespace {
+
 void CollectSubtree(SceneObject& object, std::vector<SceneObject*>& out) {
   out.push_back(&object);
   for (SceneObject* child : object.children()) CollectSubtree(*child, out);
 }
+
+// A list for a walk over a tree that runs dozens of times a frame (an effect switched on or
+// off, a unit built): taken from a pool and given back with its room, so that the walk
+// allocates nothing once the lists have grown. A callback inside the walk that starts another
+// walk takes another list.
+template <class T>
+class BorrowedList {
+ public:
+  BorrowedList() {
+    std::vector<std::vector<T>>& pool = Pool();
+    if (pool.empty()) return;
+    list_ = std::move(pool.back());
+    pool.pop_back();
+  }
+  ~BorrowedList() {
+    list_.clear();
+    Pool().push_back(std::move(list_));
+  }
+  BorrowedList(const BorrowedList&) = delete;
+  BorrowedList& operator=(const BorrowedList&) = delete;
+  std::vector<T>& operator*() { return list_; }
+
+ private:
+  static std::vector<std::vector<T>>& Pool() {
+    // Never destroyed, like the scene whose walks use it.
+    static auto* pool = new std::vector<std::vector<T>>();
+    return *pool;
+  }
+  std::vector<T> list_;
+};
+
+// The components an object holds before its callbacks run (a callback may add more).
+void TakeComponents(const std::vector<std::unique_ptr<Component>>& owned,
+                    std::vector<Component*>& out) {
+  out.clear();
+  for (const auto& c : owned) out.push_back(c.get());
+}
+
 }  // namespace
 
 void Scene::OnActiveChanged(SceneObject& object, bool nowActive) {
   if (object.building_) return;
-  std::vector<SceneObject*> subtree;
-  CollectSubtree(object, subtree);
-  for (SceneObject* o : subtree) {
+  BorrowedList<SceneObject*> subtree;
+  CollectSubtree(object, *subtree);
+  BorrowedList<Component*> comps;
+  for (SceneObject* o : *subtree) {
     // Only objects whose own flags let the change through are affected.
     if (o->ActiveInHierarchy() != nowActive) continue;
-    std::vector<Component*> comps;
-    for (auto& c : o->components_) comps.push_back(c.get());
-    for (Component* c : comps) {
+    TakeComponents(o->components_, *comps);
+    for (Component* c : *comps) {
       if (nowActive) {
         Activate(*c);
       } else {
@@ -117,22 +156,17 @@ void Scene::BeginBuild(SceneObject* root) {
 }
 
 void Scene::EndBuild(SceneObject* root) {
-  // Lists made for each unit a battle spawns: room for a unit's objects and components at once.
-  constexpr size_t kTypicalTree = 8;
-  std::vector<SceneObject*> subtree;
-  subtree.reserve(kTypicalTree);
-  CollectSubtree(*root, subtree);
-  for (SceneObject* o : subtree) o->building_ = false;
+  BorrowedList<SceneObject*> subtree;
+  CollectSubtree(*root, *subtree);
+  for (SceneObject* o : *subtree) o->building_ = false;
   // Creation callbacks run parent first, in sibling order, once every field and reference of
   // the whole tree has been set. Each object's components are those it held before its first
   // callback (a callback may add more, which start on their own).
-  std::vector<Component*> comps;
-  comps.reserve(kTypicalTree);
-  for (SceneObject* o : subtree) {
+  BorrowedList<Component*> comps;
+  for (SceneObject* o : *subtree) {
     if (o->destroyPending_ || !o->ActiveInHierarchy()) continue;
-    comps.clear();
-    for (auto& c : o->components_) comps.push_back(c.get());
-    for (Component* c : comps) Activate(*c);
+    TakeComponents(o->components_, *comps);
+    for (Component* c : *comps) Activate(*c);
   }
 }
 

@@ -28,6 +28,18 @@ class Recorder : public Component {
 
 class Other : public Component {};
 
+// Switches another tree on or off as it is itself switched on or off.
+class Switcher : public Component {
+ public:
+  SceneObject* target = nullptr;
+  void OnEnable() override {
+    if (target) target->SetActive(true);
+  }
+  void OnDisable() override {
+    if (target) target->SetActive(false);
+  }
+};
+
 class SceneTest : public testing_support::EngineFixture {
  protected:
   void SetUp() override {
@@ -71,6 +83,23 @@ TEST_F(SceneTest, DeactivatingParentDisablesChildrenButNotInactiveOnes) {
   EXPECT_EQ(journal, (std::vector<std::string>{"c:disable"}));
   EXPECT_FALSE(child->ActiveInHierarchy());
   EXPECT_TRUE(child->activeSelf());
+}
+
+TEST_F(SceneTest, ASwitchInsideASwitchFinishesBothTrees) {
+  SceneObject* outer = CreateObject("outer");
+  SceneObject* first = CreateObject("first", outer);
+  SceneObject* last = CreateObject("last", outer);
+  SceneObject* inner = CreateObject("inner");
+  SceneObject* innerChild = CreateObject("innerChild", inner);
+  inner->AddComponent<Recorder>("i");
+  innerChild->AddComponent<Recorder>("ic");
+  first->AddComponent<Switcher>()->target = inner;
+  last->AddComponent<Recorder>("l");
+  journal.clear();
+  outer->SetActive(false);
+  outer->SetActive(true);
+  EXPECT_EQ(journal, (std::vector<std::string>{"i:disable", "ic:disable", "l:disable", "i:enable",
+                                               "ic:enable", "l:enable"}));
 }
 
 TEST_F(SceneTest, DestroyRemovesAtEndOfFrameAndRefsReadNull) {
