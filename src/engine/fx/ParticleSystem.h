@@ -76,7 +76,7 @@ struct ParticleBurst {
   float interval = 0.1f;  // seconds between the cycles of the burst
 };
 
-class ParticleSystem : public Component {
+class ParticleSystem final : public Component {
  public:
   // Beyond this many live particles in all, bursts emit fewer in proportion (at least one):
   // a battle with hundreds of hits at once keeps a spark at each and stays within its frame.

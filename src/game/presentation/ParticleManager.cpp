@@ -55,22 +55,27 @@ engine::Routine ParticleManager::_StartParticle(Request request) {
   auto keep = [&copy](SceneObject* made) { copy = engine::Ref<SceneObject>(made); };
   if (request.wantsParent && parent == nullptr) co_return;
   const std::string path = Const::PARTICLE_PATH + request.name;
-  co_await LoadParticle(path, keep, parent);
+  std::vector<engine::ParticleSystem*> systems;
+  co_await LoadParticle(path, keep, parent, &systems);
   if (!copy) co_return;
 
   const engine::Transform& pose = copy->transform();
-  const IdleCopy made{copy, pose.localPosition(), pose.localRotation(), pose.localScale()};
+  // A copy brought back was checked when it was first switched off.
+  const bool checked = !systems.empty();
+  IdleCopy made{copy,    pose.localPosition(), pose.localRotation(), pose.localScale(),
+                checked, std::move(systems)};
   if (request.position) copy->transform().SetPosition(*request.position);
   if (request.rotation) copy->transform().SetRotation(*request.rotation);
   started_.Add(request.name);
   co_await Wait::NextFixedStep();
   co_await Wait::Seconds(request.time);
-  if (request.time != 0.0f && copy) EndCopy(path, *copy, made);
+  if (request.time != 0.0f && copy) EndCopy(path, *copy, std::move(made));
 }
 
 engine::Routine ParticleManager::LoadParticle(std::string path,
                                               std::function<void(SceneObject*)> act,
-                                              SceneObject* parent) {
+                                              SceneObject* parent,
+                                              std::vector<engine::ParticleSystem*>* systems) {
   const engine::Ref<SceneObject> under(parent);
   const bool wantsParent = parent != nullptr;
   std::shared_ptr<engine::AsyncLoad> request = engine::ResourceStore::Get().LoadTemplateAsync(path);
@@ -79,7 +84,7 @@ engine::Routine ParticleManager::LoadParticle(std::string path,
   co_await Wait::NextFixedStep();
 
   SceneObject* copy = nullptr;
-  if (!wantsParent || under) copy = MakeCopy(path, prefab, under.get());
+  if (!wantsParent || under) copy = MakeCopy(path, prefab, under.get(), systems);
   if (act) act(copy);
 }
 
@@ -93,10 +98,11 @@ void ParticleManager::OnServiceDestroy() {
 }
 
 SceneObject* ParticleManager::MakeCopy(const std::string& path, const engine::Prefab& prefab,
-                                       SceneObject* parent) {
+                                       SceneObject* parent,
+                                       std::vector<engine::ParticleSystem*>* systems) {
   auto idle = idle_.find(path);
   while (parent == nullptr && idle != idle_.end() && !idle->second.empty()) {
-    const IdleCopy kept = idle->second.back();
+    IdleCopy kept = std::move(idle->second.back());
     idle->second.pop_back();
     SceneObject* copy = kept.copy.get();
     if (copy == nullptr || copy->IsDestroyed() || copy->parent() != nullptr) continue;
@@ -104,22 +110,27 @@ SceneObject* ParticleManager::MakeCopy(const std::string& path, const engine::Pr
     copy->transform().SetLocalRotation(kept.rotation);
     copy->transform().SetLocalScale(kept.scale);
     // In the order a fresh copy's systems start in, so each takes the seed a fresh one would.
-    for (auto* system : copy->GetComponentsInChildren<engine::ParticleSystem>(true)) {
+    for (auto* system : kept.systems) {
       system->Stop(true);
       if (system->playOnAwake) system->Play();
     }
     copy->SetActive(true);  // the animators play their default state from its start
+    if (systems) *systems = std::move(kept.systems);
     return copy;
   }
   return prefab.IsValid() ? engine::ResourceStore::Get().Instantiate(prefab, parent) : nullptr;
 }
 
-void ParticleManager::EndCopy(const std::string& path, SceneObject& copy, const IdleCopy& made) {
-  if (copy.parent() == nullptr && copy.activeSelf() && RestartsAsNew(copy)) {
+void ParticleManager::EndCopy(const std::string& path, SceneObject& copy, IdleCopy made) {
+  if (copy.parent() == nullptr && copy.activeSelf() && (made.checked || RestartsAsNew(copy))) {
     std::vector<IdleCopy>& idle = idle_[path];
     if (idle.size() < kIdleCopies) {
+      if (!made.checked) {
+        made.systems = copy.GetComponentsInChildren<engine::ParticleSystem>(true);
+        made.checked = true;
+      }
       copy.SetActive(false);
-      idle.push_back(made);
+      idle.push_back(std::move(made));
       return;
     }
   }

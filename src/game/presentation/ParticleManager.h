@@ -19,7 +19,9 @@
 // ends: they are switched off and wait, up to kIdleCopies of each name, for the next request of
 // that name. The copy then comes back as a fresh one would: the template's pose, its animators
 // from their default state, its particle systems started over (their particles drawn from the
-// generators' next seeds, as a fresh copy's are). Only its object stays the same.
+// generators' next seeds, as a fresh copy's are). Only its object stays the same. A copy's
+// make-up is checked once, when it is first switched off, and its particle systems are listed
+// then: nothing but this service holds a copy, so neither changes while it is reused.
 #pragma once
 
 #include <functional>
@@ -36,6 +38,10 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "game/core/SingletonComponent.h"
+
+namespace engine {
+class ParticleSystem;
+}
 
 namespace game {
 
@@ -55,9 +61,12 @@ class ParticleManager : public SingletonComponent<ParticleManager> {
   // makes one copy under `parent` (or at the top of the scene when none was asked for: then a
   // switched-off copy of that template comes back when there is one), then calls `act` once
   // with it, or with null when there is no such template. A parent that was
-  // asked for but is gone by then gets no copy: an orphan would never be cleaned up.
+  // asked for but is gone by then gets no copy: an orphan would never be cleaned up. A
+  // switched-off copy that comes back hands its listed particle systems to `systems` (when
+  // given), which must outlive the routine; a fresh copy leaves it empty.
   engine::Routine LoadParticle(std::string path, std::function<void(engine::SceneObject*)> act,
-                               engine::SceneObject* parent);
+                               engine::SceneObject* parent,
+                               std::vector<engine::ParticleSystem*>* systems = nullptr);
 
   // Names of the effects placed since the last call, oldest first (the automation's report);
   // recorded from the first call on (or while a script runs), the newest
@@ -83,15 +92,18 @@ class ParticleManager : public SingletonComponent<ParticleManager> {
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
+    bool checked = false;  // known to restart as new: `systems` lists its particle systems
+    std::vector<engine::ParticleSystem*> systems;  // in the order a fresh copy starts them
   };
   void Start(Request request);
   engine::Routine _StartParticle(Request request);
   // A made copy: a switched-off one of `path` brought back, else a fresh one from `prefab`.
   engine::SceneObject* MakeCopy(const std::string& path, const engine::Prefab& prefab,
-                                engine::SceneObject* parent);
+                                engine::SceneObject* parent,
+                                std::vector<engine::ParticleSystem*>* systems);
   // Ends a copy whose lifetime is over: kept switched off for reuse when it can restart as a
   // fresh copy would (see above), else destroyed.
-  void EndCopy(const std::string& path, engine::SceneObject& copy, const IdleCopy& made);
+  void EndCopy(const std::string& path, engine::SceneObject& copy, IdleCopy made);
   static bool RestartsAsNew(const engine::SceneObject& copy);
 
   std::unordered_map<std::string, std::vector<IdleCopy>> idle_;  // by template path
