@@ -41,6 +41,9 @@ struct ResourceStore::State {
   std::map<std::string, std::shared_ptr<const Json>> loading;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> resources;
   std::vector<std::shared_ptr<AsyncLoad>> pending;
+  // The loads a fixed step works through; it keeps its room, as does `pending`, for the next
+  // step (a battle starts a load at every hit).
+  std::vector<std::shared_ptr<AsyncLoad>> stepping;
   std::vector<std::string> contentErrors;
 };
 
@@ -240,7 +243,7 @@ std::shared_ptr<AsyncLoad> ResourceStore::LoadResourceAsync(std::type_index type
 
 void ResourceStore::StepAsyncLoads() {
   // Loads started by a completion wait for the next step.
-  std::vector<std::shared_ptr<AsyncLoad>> due;
+  std::vector<std::shared_ptr<AsyncLoad>>& due = state_->stepping;
   due.swap(state_->pending);
   for (const std::shared_ptr<AsyncLoad>& load : due) {
     if (load->stepsLeft > 1) {
@@ -256,6 +259,7 @@ void ResourceStore::StepAsyncLoads() {
     load->progress = 1.0f;
     load->isDone = true;
   }
+  due.clear();
 }
 
 std::vector<std::string> ResourceStore::ListTemplates() const {
