@@ -164,29 +164,33 @@ bool ResourceStore::CheckTemplate(const Json& description, const std::string& fi
 
 SceneObject* ResourceStore::Instantiate(const Prefab& prefab, SceneObject* parent) {
   if (!prefab.IsValid()) return nullptr;
-  const std::string file = prefab.path + kTemplateExtension;
   const bool checked = IsChecked(prefab);
-  if (!checked && !CheckTemplate(*prefab.data, file)) return nullptr;
-  if (const TemplatePrototype* prototype = checked ? PrototypeOf(prefab, file) : nullptr) {
+  if (const TemplatePrototype* prototype = checked ? PrototypeOf(prefab) : nullptr) {
     std::vector<std::string> errors;
     SceneObject* root = prototype->Build(parent, errors);
     ReportContentErrors(errors);
     return root;
   }
+  const std::string file = TemplateFile(prefab);
+  if (!checked && !CheckTemplate(*prefab.data, file)) return nullptr;
   TemplateBuilder build(*this, TemplateBuilder::Mode::Create, file);
   SceneObject* root = build.Run(*prefab.data, parent);
   ReportContentErrors(build.errors());
   return root;
 }
 
-const TemplatePrototype* ResourceStore::PrototypeOf(const Prefab& prefab, const std::string& file) {
+std::string ResourceStore::TemplateFile(const Prefab& prefab) {
+  return prefab.path + kTemplateExtension;
+}
+
+const TemplatePrototype* ResourceStore::PrototypeOf(const Prefab& prefab) {
   State::PrototypeEntry& entry = state_->prototypes[prefab.path];
   if (entry.data != prefab.data) {  // the first instance of this description
     entry = {prefab.data, false, nullptr};
     return nullptr;
   }
   if (!entry.recorded) {
-    entry.prototype = TemplatePrototype::Record(*this, prefab.data, file);
+    entry.prototype = TemplatePrototype::Record(*this, prefab.data, TemplateFile(prefab));
     entry.recorded = true;
   }
   return entry.prototype.get();

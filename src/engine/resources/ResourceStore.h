@@ -102,7 +102,9 @@ class ResourceStore {
   bool CheckTemplate(const Json& description, const std::string& file);
   // The checked template as built once (TemplatePrototype.h), recorded when it is instantiated a
   // second time; null before that and when it cannot be recorded.
-  const TemplatePrototype* PrototypeOf(const Prefab& prefab, const std::string& file);
+  const TemplatePrototype* PrototypeOf(const Prefab& prefab);
+  // The template's file name, for its reading and its messages (made only when they need it).
+  static std::string TemplateFile(const Prefab& prefab);
   void ReportContentErrors(const std::vector<std::string>& errors);
   void StepAsyncLoads();  // on each fixed step
   std::filesystem::path root_;
