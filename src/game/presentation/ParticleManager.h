@@ -73,7 +73,7 @@ class ParticleManager : public SingletonComponent<ParticleManager> {
   // SinceRecord::kCapacity at most.
   static std::vector<std::string> TakeStartedEffects() { return started_.Take(); }
 
-  static constexpr size_t kIdleCopies = 64;  // switched-off copies kept of each effect
+  static constexpr size_t kIdleCopies = 256;  // switched-off copies kept of each effect
 
  private:
   void OnServiceDestroy() override;  // the switched-off copies go with the service
