@@ -168,14 +168,14 @@ void ParticleSystem::Stop(bool clear) {
     count_ = 0;
     if (!registered_) GiveBackEmptySlab();
   }
-  SyncBatch(CameraFacing());
+  SyncBatch();
 }
 
 void ParticleSystem::Emit(int count) {
   ReadSettings();
   for (int i = 0; i < count; ++i) Spawn();
   if (IsActiveAndEnabled()) Join();
-  SyncBatch(CameraFacing());
+  SyncBatch();
 }
 
 void ParticleSystem::OnEnable() {
@@ -551,9 +551,15 @@ void ParticleSystem::PlaceCopies(std::vector<ShapeBatch::Instance>& copies) cons
   }
 }
 
-void ParticleSystem::SyncBatch(const glm::mat3& facing) {
+void ParticleSystem::SyncBatch() {
+  // A system with nothing to show only hides its batch: the camera's facing is not needed
+  // (a parked effect's systems are stopped and cleared each time it comes back).
+  if (count_ == 0 || !registered_) {
+    PlaceLater(glm::mat3(1.0f), glm::vec3(1.0f), glm::vec3(1.0f), 0);
+    return;
+  }
   const glm::vec3 scale = CopyScale();
-  PlaceLater(CopyAxes(facing), scale, scale, 0);
+  PlaceLater(CopyAxes(CameraFacing()), scale, scale, 0);
 }
 
 }  // namespace engine

@@ -189,10 +189,10 @@ class ParticleSystem final : public Component {
                   uint32_t steppedCount);
   void PlaceCopies(std::vector<ShapeBatch::Instance>& copies) const;  // the batch's placer
   ShapeBatch::Instance CopyOf(const Particle& p, const glm::mat3& axes, glm::vec3 scale) const;
-  void SyncBatch(const glm::mat3& facing);  // every copy with this frame
-  static glm::mat3 CameraFacing();          // the axes of a billboard this frame (identity: none)
-  void Join();                              // into the list the animate phase advances
-  void Leave();  // out of it: switched off, gone, or asleep with nothing to show
+  void SyncBatch();                 // every copy with this frame
+  static glm::mat3 CameraFacing();  // the axes of a billboard this frame (identity: none)
+  void Join();                      // into the list the animate phase advances
+  void Leave();                     // out of it: switched off, gone, or asleep with nothing to show
   glm::vec3 RandomDirection();
   float RandomRange(glm::vec2 range);
   float NextFloat();  // 0..1
