@@ -231,7 +231,10 @@ std::shared_ptr<void> ResourceStore::LoadResource(std::type_index type, const st
 std::shared_ptr<AsyncLoad> ResourceStore::LoadTemplateAsync(const std::string& path) {
   auto load = std::make_shared<AsyncLoad>();
   AsyncLoad* raw = load.get();
-  load->complete = [this, raw, path] { raw->prefab = LoadTemplate(path); };
+  // The path lives in the load, so that the work fits in the function without an allocation
+  // of its own (a battle loads an effect at every hit).
+  raw->path = path;
+  load->complete = [this, raw] { raw->prefab = LoadTemplate(raw->path); };
   state_->pending.push_back(load);
   return load;
 }

@@ -35,6 +35,7 @@ class AsyncLoad {
   std::shared_ptr<void> asset;     // for other resources; null when missing
   int stepsLeft = 1;               // fixed steps until done (internal)
   std::function<void()> complete;  // does the work when due (internal)
+  std::string path;                // what it loads (internal)
 };
 
 class ResourceStore {
