@@ -247,7 +247,7 @@ TEST_F(AnimatorTest, TracksKeyedAlikeGiveEachTrackItsOwnValue) {
   EXPECT_FALSE(clip->tracks[3].keysAsBefore);  // the same times, another ease
 
   SceneObject* walker = scene().CreateObject("Walker");
-  std::vector<AnimClip::Target> targets;
+  std::vector<AnimClip::Target> targets(clip->targetCount);
   for (float time : {-0.1f, 0.0f, 0.07f, 0.2f, 0.25f, 0.3f, 0.41f, 0.5f, 0.7f}) {
     SCOPED_TRACE(time);
     // Without the last track, the third's scale shows; with it, the fourth's.
