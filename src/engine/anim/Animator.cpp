@@ -176,12 +176,16 @@ void Animator::AdvanceAll() {
     }
     if (!items[i].due) continue;
     Animator* animator = items[i].animator;
-    animator->Advance(animator->unscaledTime ? unscaled : scaled);
+    animator->Step(animator->unscaledTime ? unscaled : scaled, true);
   }
   CloseHoles();
 }
 
 void Animator::Advance(float seconds) {
+  Step(seconds, IsActiveAndEnabled());
+}
+
+void Animator::Step(float seconds, bool active) {
   if (clip_ == nullptr) return;
   const unsigned id = playId_;
   if (fresh_) {
@@ -210,7 +214,10 @@ void Animator::Advance(float seconds) {
   while (to > length) {
     Sample(length);
     FireEvents(from, length, includeFrom);
-    if (id != playId_ || !IsActiveAndEnabled()) return;
+    // Only an event can have switched the animator off (a walk has none: its object is not
+    // visited again).
+    if (id != playId_) return;
+    if (!(clip_->events.empty() ? active : IsActiveAndEnabled())) return;
     from = 0.0f;
     to -= length;
     includeFrom = true;

@@ -77,6 +77,7 @@ class Animator : public Component {
   void UpdateEntry() const;  // tells the list whether to advance this animator, and its target
   static void CloseHoles();
 
+  void Step(float seconds, bool active);  // Advance, knowing whether the animator is active
   std::span<AnimClip::Target> Targets();
   void Sample(float time);
 
