@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "engine/log/Log.h"
@@ -19,7 +20,8 @@ struct SdfFont::Impl {
   int ascent = 0, descent = 0, lineGap = 0;
   // Atlas packing: shelves from the top.
   std::shared_ptr<Texture> atlas;
-  Image pixels;
+  // The glyphs drawn so far; the atlas texture copies them only to upload them.
+  std::shared_ptr<Image> pixels;
   int penX = 1, penY = 1, shelfHeight = 0;
   bool dirty = false;
 };
@@ -120,12 +122,13 @@ float SdfFont::OutlineToField(float outlinePixels, float pixelSize) {
 std::shared_ptr<Texture> SdfFont::atlas() {
   Impl& m = *impl_;
   if (!m.atlas) {
-    m.pixels = Image(kAtlasSize, kAtlasSize, 1);
-    m.atlas = Texture::FromImage(m.pixels);
+    m.pixels = std::make_shared<Image>(kAtlasSize, kAtlasSize, 1);
+    m.atlas =
+        Texture::FromProducer(kAtlasSize, kAtlasSize, [pixels = m.pixels] { return *pixels; });
     for (uint32_t cp = 32; cp < 127; ++cp) GetGlyph(cp);
   }
   if (m.dirty) {
-    m.atlas->SetImage(m.pixels);
+    m.atlas->PixelsChanged();
     m.dirty = false;
   }
   return m.atlas;
@@ -150,7 +153,7 @@ const SdfFont::Glyph& SdfFont::GetGlyph(uint32_t codepoint) {
     }
     if (m.penY + h + 1 <= kAtlasSize) {
       for (int y = 0; y < h; ++y) {
-        std::copy_n(sdf + y * w, w, m.pixels.At(m.penX, m.penY + y));
+        std::copy_n(sdf + y * w, w, m.pixels->At(m.penX, m.penY + y));
       }
       g.x0 = static_cast<float>(xoff);
       g.y0 = static_cast<float>(yoff);

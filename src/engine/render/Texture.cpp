@@ -29,10 +29,7 @@ Texture::~Texture() {
 }
 
 const Image& Texture::image() {
-  if (producer_) {
-    image_ = producer_();
-    producer_ = nullptr;
-  }
+  if (producer_ && !image_.IsValid()) image_ = producer_();
   return image_;
 }
 
@@ -41,6 +38,11 @@ void Texture::SetImage(Image image) {
   height_ = image.height;
   image_ = std::move(image);
   producer_ = nullptr;
+  dirty_ = true;
+}
+
+void Texture::PixelsChanged() {
+  if (producer_) image_ = Image();
   dirty_ = true;
 }
 
@@ -72,6 +74,8 @@ void Texture::Upload() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth_ ? GL_LINEAR : GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // The driver keeps its own copy: painted pixels are painted again if ever needed.
+  if (producer_) image_ = Image();
 }
 
 }  // namespace engine
