@@ -7,6 +7,7 @@
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Group.h"
 #include "engine/ui/RectTransform.h"
@@ -101,6 +102,14 @@ bool KeyedAlike(const AnimClip::Track& a, const AnimClip::Track& b) {
                     });
 }
 
+// The target a track of this path shares with the tracks before it, or a new one.
+size_t TargetOfPath(AnimClip& clip, const std::string& path) {
+  for (const AnimClip::Track& before : clip.tracks) {
+    if (before.path == path) return before.target;
+  }
+  return clip.targetCount++;
+}
+
 std::shared_ptr<AnimClip> LoadClip(const std::string& path) {
   const auto text = ResourceStore::Get().ReadText(path, kClipExtension);
   if (!text) {
@@ -139,6 +148,7 @@ std::shared_ptr<AnimClip> AnimClip::FromJson(const nlohmann::json& j, const std:
       if (!ReadTrack(t, track, error)) return nullptr;
       clip->length = std::max(clip->length, track.keys.back().time);
       track.keysAsBefore = !clip->tracks.empty() && KeyedAlike(clip->tracks.back(), track);
+      track.target = TargetOfPath(*clip, track.path);
       clip->tracks.push_back(std::move(track));
     }
   }
@@ -210,14 +220,14 @@ void ApplyPosition(SceneObject& target, bool laidOut, glm::vec3 p) {
 
 }  // namespace
 
-void AnimClip::Sample(float time, SceneObject& root, std::vector<Target>& targets) const {
-  targets.resize(tracks.size());
+void AnimClip::Sample(float time, SceneObject& root, std::span<Target> targets) const {
   Segment segment;
   for (size_t i = 0; i < tracks.size(); ++i) {
     const Track& track = tracks[i];
     // Tracks keyed alike share the search among the keys and the ease (its cosine, say).
     if (i == 0 || !track.keysAsBefore) segment = SegmentAt(track, time);
-    Target& bound = targets[i];
+    if (track.target >= targets.size()) continue;
+    Target& bound = targets[track.target];
     SceneObject* target = bound.object.get();
     if (target == nullptr) {
       target = track.path.empty() ? &root : root.Find(track.path);
@@ -229,6 +239,17 @@ void AnimClip::Sample(float time, SceneObject& root, std::vector<Target>& target
     const glm::vec4 v = ValueIn(track, segment);
     switch (track.property) {
       case Property::Position:
+        if (i + 1 < tracks.size() && !bound.laidOut) {
+          const Track& next = tracks[i + 1];
+          if (next.property == Property::Rotation && next.target == track.target) {
+            // A walk's bob and sway: the next track turns the same object, in the same write.
+            if (!next.keysAsBefore) segment = SegmentAt(next, time);
+            const glm::quat turn = Transform::EulerToQuat(glm::vec3(ValueIn(next, segment)));
+            target->transform().SetLocalPositionAndRotation(glm::vec3(v), turn);
+            ++i;
+            break;
+          }
+        }
         ApplyPosition(*target, bound.laidOut, glm::vec3(v));
         break;
       case Property::Rotation:

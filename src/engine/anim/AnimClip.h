@@ -21,6 +21,7 @@
 #include <glm/glm.hpp>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ class AnimClip {
     // The same key times and ease as the track before it (a walk's position and rotation):
     // at any time both are between the same keys, at the same eased fraction.
     bool keysAsBefore = false;
+    // Which of the clip's targets the track animates: tracks with the same path share one.
+    size_t target = 0;
   };
   struct Event {
     float time = 0.0f;
@@ -57,6 +60,7 @@ class AnimClip {
   bool loop = false;
   std::vector<Track> tracks;
   std::vector<Event> events;  // by time
+  size_t targetCount = 0;     // the different paths among the tracks
 
   // Reads a clip; null with `error` set when the JSON is not a clip.
   static std::shared_ptr<AnimClip> FromJson(const nlohmann::json& j, const std::string& name,
@@ -70,9 +74,10 @@ class AnimClip {
     const SceneObject* seen = nullptr;
   };
   // Sets every track's value at `time` on `root` and the objects below it. `targets` holds
-  // one target per track: a track looks its object up by name only while it has none (first
-  // sample, or after its object was removed).
-  void Sample(float time, SceneObject& root, std::vector<Target>& targets) const;
+  // the clip's targets (targetCount of them): a track looks its object up by name only while
+  // its target has none (first sample, or after its object was removed). A position track
+  // followed by a rotation track of the same object sets both with one write.
+  void Sample(float time, SceneObject& root, std::span<Target> targets) const;
 
   static glm::vec4 ValueAt(const Track& track, float time);
 

@@ -20,17 +20,21 @@ LANEFALL_COMPONENT(Animator, r.Field("clips", &Animator::clips)
 
 namespace {
 
-constexpr int kAnimatorLines = 4;  // the component's base and what the phase reads (Animator.h)
-// A scene object's lines up to its active flag and parent, which the activity check reads.
-constexpr int kObjectLines = 4;
-
-// The animators to advance, in the order they were created. A removal leaves a hole, which the
-// walk passes over; the holes are closed up once they are an eighth of the list (closing moves
-// and renumbers every animator after the first hole, a trip to memory for each, and in a battle
-// units leave every frame). An animator created during the animate phase waits for the next
-// frame.
+// The animators to advance, in the order they were created, with what the animate phase needs
+// to know of each before it visits it: whether it has anything to do (so that one switched off,
+// on an inactive object or resting at its end costs a look at this list only) and where its
+// first target lies, to load that ahead. A removal leaves a hole, which the walk passes over;
+// the holes are closed up once they are an eighth of the list (closing moves and renumbers every
+// animator after the first hole, a trip to memory for each, and in a battle units leave every
+// frame). An animator created during the animate phase waits for the next frame.
+struct AnimatorEntry {
+  Animator* animator = nullptr;  // null: a hole
+  const SceneObject* target = nullptr;
+  Handle targetHandle{};
+  bool due = false;  // playing a state that can still move
+};
 struct AnimatorList {
-  std::vector<Animator*> items;
+  std::vector<AnimatorEntry> items;
   size_t holes = 0;
 };
 AnimatorList& Registry() {
@@ -64,30 +68,50 @@ void Animator::OnDestroy() {
 void Animator::Join() {
   if (registered_) return;
   AnimatorList& list = Registry();
-  registryIndex_ = list.items.size();
-  list.items.push_back(this);
+  registryIndex_ = static_cast<uint32_t>(list.items.size());
+  list.items.push_back({this});
   registered_ = true;
+  UpdateEntry();
 }
 
 void Animator::Leave() {
   if (!registered_) return;
   AnimatorList& list = Registry();
-  list.items[registryIndex_] = nullptr;
+  list.items[registryIndex_] = {};
   ++list.holes;
   registered_ = false;
+}
+
+void Animator::UpdateEntry() const {
+  if (!registered_) return;
+  AnimatorEntry& entry = Registry().items[registryIndex_];
+  entry.due = playing_ && !resting_ && clip_ != nullptr;
+  const AnimClip::Target& target =
+      clip_ != nullptr && clip_->targetCount > 1 ? targets_.front() : first_;
+  entry.target = target.seen;
+  entry.targetHandle = target.object.handle();
 }
 
 void Animator::CloseHoles() {
   AnimatorList& list = Registry();
   if (list.holes == 0 || list.holes * 8 < list.items.size()) return;
-  std::erase(list.items, nullptr);
-  for (size_t i = 0; i < list.items.size(); ++i) list.items[i]->registryIndex_ = i;
+  std::erase_if(list.items, [](const AnimatorEntry& e) { return e.animator == nullptr; });
+  for (size_t i = 0; i < list.items.size(); ++i) {
+    list.items[i].animator->registryIndex_ = static_cast<uint32_t>(i);
+  }
   list.holes = 0;
 }
 
 void Animator::OnEnable() {
+  playing_ = true;
   const std::string& state = DefaultState();
   if (!state.empty()) Play(state);
+  UpdateEntry();
+}
+
+void Animator::OnDisable() {
+  playing_ = false;
+  UpdateEntry();
 }
 
 const std::string& Animator::DefaultState() const {
@@ -117,12 +141,17 @@ void Animator::Play(const std::string& state) {
     return;
   }
   state_ = state;
-  if (clip != clip_) targets_.clear();
+  root_ = &object();  // read by every sample: kept where the animate phase reads
+  if (clip != clip_) {
+    first_ = {};
+    targets_.assign(clip->targetCount > 1 ? clip->targetCount : 0, {});
+  }
   clip_ = clip;
   time_ = 0.0f;
   fresh_ = true;
   resting_ = false;
   ++playId_;
+  UpdateEntry();
 }
 
 bool Animator::IsFinished() const {
@@ -131,35 +160,32 @@ bool Animator::IsFinished() const {
 
 void Animator::AdvanceAll() {
   CloseHoles();
-  const std::vector<Animator*>& items = Registry().items;
+  const std::vector<AnimatorEntry>& items = Registry().items;
   const float scaled = Time::deltaTime(), unscaled = Time::unscaledDeltaTime();
   // By index: an event may add animators (they wait for the next frame) or remove some (their
-  // slots read as null until the holes are closed).
+  // entries read as holes until they are closed).
   const size_t count = items.size();
   for (size_t i = 0; i < count; ++i) {
-    // Thousands of units' animators and models lie scattered in memory: load them ahead.
-    if (i + kPrefetchAhead < count && items[i + kPrefetchAhead] != nullptr) {
-      PrefetchObject(items[i + kPrefetchAhead], kAnimatorLines);
+    // Thousands of units' animators and the poses their walks move lie scattered in memory:
+    // load them ahead, with the slot of the handle pool each target is resolved by.
+    if (i + kPrefetchAhead < count && items[i + kPrefetchAhead].due) {
+      const AnimatorEntry& soon = items[i + kPrefetchAhead];
+      Prefetch(&soon.animator->clip_);
+      if (soon.target != nullptr) PrefetchObject(&soon.target->transform(), 2);
+      if (const void* slot = HandlePool::SlotOf(soon.targetHandle)) Prefetch(slot);
     }
-    if (i + kPrefetchAhead / 2 < count && items[i + kPrefetchAhead / 2] != nullptr) {
-      const Animator* soon = items[i + kPrefetchAhead / 2];
-      PrefetchObject(&soon->object(), kObjectLines);
-      Prefetch(soon->targets_.data());
-      // And the pose its clip writes (a unit's walk moves its model's pose child), with the
-      // slot of the handle pool the sample resolves it by.
-      if (soon->written_ != nullptr) PrefetchObject(&soon->written_->transform(), 2);
-      if (const void* slot = HandlePool::SlotOf(soon->writtenHandle_)) Prefetch(slot);
-    }
-    Animator* animator = items[i];
-    // A hit's squash holds its last pose long after it ended: passed over without a look at its
-    // objects.
-    if (animator == nullptr || animator->resting_ || !animator->IsActiveAndEnabled()) continue;
-    animator->Advance(animator->unscaledTime ? unscaled : scaled);
+    if (!items[i].due) continue;
+    Animator* animator = items[i].animator;
+    animator->Step(animator->unscaledTime ? unscaled : scaled, true);
   }
   CloseHoles();
 }
 
 void Animator::Advance(float seconds) {
+  Step(seconds, IsActiveAndEnabled());
+}
+
+void Animator::Step(float seconds, bool active) {
   if (clip_ == nullptr) return;
   const unsigned id = playId_;
   if (fresh_) {
@@ -175,7 +201,10 @@ void Animator::Advance(float seconds) {
     to = std::min(to, length);
     if (to <= from) return;
     time_ = to;
-    resting_ = time_ >= length;
+    if (time_ >= length) {
+      resting_ = true;
+      UpdateEntry();
+    }
     Sample(time_);
     FireEvents(from, to, false);
     return;
@@ -185,7 +214,10 @@ void Animator::Advance(float seconds) {
   while (to > length) {
     Sample(length);
     FireEvents(from, length, includeFrom);
-    if (id != playId_ || !IsActiveAndEnabled()) return;
+    // Only an event can have switched the animator off (a walk has none: its object is not
+    // visited again).
+    if (id != playId_) return;
+    if (!(clip_->events.empty() ? active : IsActiveAndEnabled())) return;
     from = 0.0f;
     to -= length;
     includeFrom = true;
@@ -195,10 +227,16 @@ void Animator::Advance(float seconds) {
   FireEvents(from, to, includeFrom);
 }
 
+std::span<AnimClip::Target> Animator::Targets() {
+  if (clip_->targetCount > 1) return targets_;
+  return {&first_, 1};
+}
+
 void Animator::Sample(float time) {
-  clip_->Sample(time, object(), targets_);
-  written_ = targets_.empty() ? nullptr : targets_.front().seen;
-  writtenHandle_ = targets_.empty() ? Handle{} : targets_.front().object.handle();
+  AnimClip::Target& front = Targets().front();
+  const Handle before = front.object.handle();
+  clip_->Sample(time, *root_, Targets());
+  if (front.object.handle() != before) UpdateEntry();  // bound again: load the new one ahead
 }
 
 void Animator::FireEvents(float from, float to, bool includeFrom) {

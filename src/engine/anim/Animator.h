@@ -17,8 +17,10 @@
 //   "speed"         playback speed, default 1
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,21 +31,23 @@
 namespace engine {
 
 class Animator : public Component {
-  // What the animate phase reads of every animator each frame comes first, right after the
-  // component's base, so that a unit's animator takes few cache lines: the walk visits
-  // thousands of them.
-  const AnimClip* clip_ = nullptr;
-  std::vector<AnimClip::Target> targets_;  // the current clip's tracks' objects, bound once
-  const SceneObject* written_ = nullptr;   // the first of them as bound: its pose loaded ahead
-  Handle writtenHandle_{};                 // and its handle, whose pool slot is loaded ahead
+  // What the animate phase reads of an animator each frame fills one cache line of its own,
+  // with `speed` and `unscaledTime` below: the walk visits thousands of units' animators, and
+  // each line more is one more trip to memory for each.
+  alignas(64) const AnimClip* clip_ = nullptr;
+  SceneObject* root_ = nullptr;  // the animator's object, where the tracks' paths start
+  AnimClip::Target first_;       // the target of a clip that animates one object (a walk)
   float time_ = 0.0f;
-  bool fresh_ = false;    // played since the last advance: show the first pose only
-  bool resting_ = false;  // at the end of a state that does not loop: advancing does nothing
-  unsigned playId_ = 0;   // bumped by Play: events of an older state stop firing
+  unsigned playId_ = 0;         // bumped by Play: events of an older state stop firing
+  uint32_t registryIndex_ = 0;  // place in the animate phase's list
+  bool fresh_ = false;          // played since the last advance: show the first pose only
+  bool resting_ = false;        // at the end of a state that does not loop: advancing does nothing
+  bool playing_ = false;        // enabled on an active object: between OnEnable and OnDisable
+  bool registered_ = false;
 
  public:
-  bool unscaledTime = false;
   float speed = 1.0f;
+  bool unscaledTime = false;
   std::vector<std::shared_ptr<AnimClip>> clips;
   std::string defaultState;
 
@@ -61,21 +65,24 @@ class Animator : public Component {
 
   void OnCreate() override;
   void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
   const AnimClip* Clip(const std::string& state) const;
   void FireEvents(float from, float to, bool includeFrom);
   const std::string& DefaultState() const;
-  void Join();   // into the list the animate phase walks
-  void Leave();  // out of it (a hole while the phase walks)
+  void Join();               // into the list the animate phase walks
+  void Leave();              // out of it (a hole while the phase walks)
+  void UpdateEntry() const;  // tells the list whether to advance this animator, and its target
   static void CloseHoles();
 
+  void Step(float seconds, bool active);  // Advance, knowing whether the animator is active
+  std::span<AnimClip::Target> Targets();
   void Sample(float time);
 
+  std::vector<AnimClip::Target> targets_;  // a clip's targets when it animates several objects
   std::string state_;
-  size_t registryIndex_ = 0;  // place in the animate phase's list
-  bool registered_ = false;
   std::set<std::string> warned_;
 };
 

@@ -73,6 +73,14 @@ void Transform::SetLocalRotation(const glm::quat& q) {
   MarkDirty();
 }
 
+void Transform::SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+  const glm::quat normalized = glm::normalize(q);
+  if (SameBits(localPosition_, p) && SameBits(localRotation_, normalized)) return;
+  localPosition_ = p;
+  localRotation_ = normalized;
+  MarkDirty();
+}
+
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
   SetLocalRotation(EulerToQuat(degrees));
 }

@@ -31,6 +31,8 @@ class Transform {
   void SetLocalRotation(const glm::quat& q);
   void SetLocalEulerAngles(const glm::vec3& degrees);
   void SetLocalScale(const glm::vec3& s);
+  // Both at once, the same as setting the position and then the rotation, with one mark.
+  void SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat& q);
 
   // World pose.
   glm::vec3 position() const;

@@ -48,6 +48,11 @@ const char* kBeat = R"({"name": "Beat", "loop": true, "length": 0.5,
   "tracks": [{"path": "Model", "property": "position", "keys": [[0, [0, 0, 0]], [0.25, [0, 1, 0]], [0.5, [0, 0, 0]]]}],
   "events": [{"time": 0.25, "function": "Beep"}]})";
 
+// A walk's two tracks on one child: they share its target.
+const char* kSway = R"({"name": "Sway", "loop": true, "length": 0.5, "tracks": [
+    {"path": "Model", "property": "position", "keys": [[0, [0, 0, 0]], [0.25, [0, 1, 0]], [0.5, [0, 0, 0]]]},
+    {"path": "Model", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.25, [0, 90, 0]], [0.5, [0, 0, 0]]]}]})";
+
 class AnimatorTest : public testing_support::EngineFixture {
  protected:
   void Build() {
@@ -138,18 +143,112 @@ TEST_F(AnimatorTest, LoopingStateFiresItsEventEachPassAndAnimatesAChild) {
 }
 
 TEST_F(AnimatorTest, ATrackFindsItsObjectAgainWhenTheObjectIsReplaced) {
-  SceneObject* unit = scene().CreateObject("Unit");
-  SceneObject* model = scene().CreateObject("Model", unit);
-  auto* anim = unit->AddComponent<Animator>();
-  anim->clips = {Clip(kBeat)};
-  anim->Play("Beat");
-  Frames(1 + 15);
-  EXPECT_NEAR(model->transform().localPosition().y, 1.0f, 1e-3);
-  Destroy(model);
+  for (const char* json : {kBeat, kSway}) {
+    SCOPED_TRACE(json);
+    SceneObject* unit = scene().CreateObject("Unit");
+    SceneObject* model = scene().CreateObject("Model", unit);
+    auto* anim = unit->AddComponent<Animator>();
+    anim->clips = {Clip(json)};
+    anim->Play(anim->clips.front()->name);
+    Frames(1 + 15);
+    EXPECT_NEAR(model->transform().localPosition().y, 1.0f, 1e-3);
+    Destroy(model);
+    Frames(1);
+    SceneObject* replacement = scene().CreateObject("Model", unit);
+    Frames(29);  // with the frame above, a whole pass: 0.25 s into the next one again
+    EXPECT_NEAR(replacement->transform().localPosition().y, 1.0f, 1e-3);
+    if (anim->clips.front()->tracks.size() == 2) {  // the second track found it too
+      EXPECT_NEAR(replacement->transform().localEulerAngles().y, 90.0f, 0.5f);
+    }
+    Destroy(unit);
+    Frames(1);
+  }
+}
+
+// However an animator stops being enabled on an active object (switched off, its object or a
+// parent made inactive, moved under an inactive parent), it stands still; once it is back, it
+// plays its default state from the start.
+TEST_F(AnimatorTest, StandsStillWhileInactiveInEveryWayAndStartsOverWhenBack) {
+  struct Way {
+    const char* name;
+    void (*stop)(Animator&, SceneObject& unit, SceneObject& holder, SceneObject& closed);
+    void (*resume)(Animator&, SceneObject& unit, SceneObject& holder, SceneObject& closed);
+  };
+  const Way ways[] = {
+      {"switched off",
+       [](Animator& a, SceneObject&, SceneObject&, SceneObject&) { a.SetEnabled(false); },
+       [](Animator& a, SceneObject&, SceneObject&, SceneObject&) { a.SetEnabled(true); }},
+      {"object inactive",
+       [](Animator&, SceneObject& u, SceneObject&, SceneObject&) { u.SetActive(false); },
+       [](Animator&, SceneObject& u, SceneObject&, SceneObject&) { u.SetActive(true); }},
+      {"parent inactive",
+       [](Animator&, SceneObject&, SceneObject& h, SceneObject&) { h.SetActive(false); },
+       [](Animator&, SceneObject&, SceneObject& h, SceneObject&) { h.SetActive(true); }},
+      {"moved under an inactive parent",
+       [](Animator&, SceneObject& u, SceneObject&, SceneObject& c) { u.SetParent(&c); },
+       [](Animator&, SceneObject& u, SceneObject& h, SceneObject&) { u.SetParent(&h); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    SceneObject* holder = scene().CreateObject("Holder");
+    SceneObject* closed = scene().CreateObject("Closed");
+    closed->SetActive(false);
+    SceneObject* unit = scene().CreateObject("Unit", holder);
+    SceneObject* model = scene().CreateObject("Model", unit);
+    auto* anim = unit->AddComponent<Animator>();
+    anim->clips = {Clip(kBeat)};
+    anim->SetEnabled(false);
+    anim->SetEnabled(true);
+    Frames(10);
+    way.stop(*anim, *unit, *holder, *closed);
+    const float held = model->transform().localPosition().y;
+    const float time = anim->StateTime();
+    Frames(20);
+    EXPECT_EQ(model->transform().localPosition().y, held);
+    EXPECT_EQ(anim->StateTime(), time);
+    way.resume(*anim, *unit, *holder, *closed);
+    Frames(1);
+    EXPECT_EQ(anim->StateTime(), 0.0f);
+    Frames(15);
+    EXPECT_NEAR(model->transform().localPosition().y, 1.0f, 1e-3);
+    Destroy(holder);
+    Destroy(closed);
+    Frames(1);
+  }
+}
+
+// Animators advance, and fire their events, in the order they were created, whatever order
+// they were switched back on in.
+class Caller : public Component {
+ public:
+  static inline std::vector<std::string>* calls = nullptr;
+  void Call() { calls->push_back(object().name()); }
+};
+const bool callerEvents = AnimationEvents::Register<Caller>("Call", &Caller::Call);
+
+TEST_F(AnimatorTest, AnimatorsSwitchedBackOnAdvanceInTheOrderTheyWereCreated) {
+  std::vector<std::string> calls;
+  Caller::calls = &calls;
+  auto clip = Clip(R"({"name": "Call", "length": 1, "events": [{"time": 0, "function": "Call"}]})");
+  std::vector<Animator*> anims;
+  for (const char* name : {"a", "b", "c"}) {
+    SceneObject* o = scene().CreateObject(name);
+    o->AddComponent<Caller>();
+    anims.push_back(o->AddComponent<Animator>());
+    anims.back()->clips = {clip};
+    anims.back()->SetEnabled(false);
+  }
+  for (int i = 2; i >= 0; --i) anims[i]->SetEnabled(true);  // c, b, a
   Frames(1);
-  SceneObject* replacement = scene().CreateObject("Model", unit);
-  Frames(29);  // with the frame above, a whole pass: 0.25 s into the next one again
-  EXPECT_NEAR(replacement->transform().localPosition().y, 1.0f, 1e-3);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "c"}));
+  calls.clear();
+  anims[0]->object().SetActive(false);
+  anims[1]->SetEnabled(false);
+  anims[1]->SetEnabled(true);
+  anims[0]->object().SetActive(true);
+  Frames(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a", "b"}));
+  Caller::calls = nullptr;
 }
 
 TEST_F(AnimatorTest, AnAnimatorRemovedFromTheMiddleLeavesTheOthersAdvancing) {
@@ -247,7 +346,7 @@ TEST_F(AnimatorTest, TracksKeyedAlikeGiveEachTrackItsOwnValue) {
   EXPECT_FALSE(clip->tracks[3].keysAsBefore);  // the same times, another ease
 
   SceneObject* walker = scene().CreateObject("Walker");
-  std::vector<AnimClip::Target> targets;
+  std::vector<AnimClip::Target> targets(clip->targetCount);
   for (float time : {-0.1f, 0.0f, 0.07f, 0.2f, 0.25f, 0.3f, 0.41f, 0.5f, 0.7f}) {
     SCOPED_TRACE(time);
     // Without the last track, the third's scale shows; with it, the fourth's.

@@ -360,4 +360,34 @@ TEST_F(SceneTest, PositionAndRotationSetTogetherUnderAMovingParent) {
   }
 }
 
+// Setting both at once leaves the pose, and what the children read, exactly as the position
+// set first and the rotation after it.
+TEST_F(SceneTest, LocalPositionAndRotationSetTogetherAsOneAfterTheOther) {
+  SceneObject* apart = CreateObject("apart");
+  SceneObject* together = CreateObject("together");
+  SceneObject* apartChild = CreateObject("c", apart);
+  SceneObject* togetherChild = CreateObject("c", together);
+  for (SceneObject* child : {apartChild, togetherChild}) {
+    child->transform().SetLocalPosition({0, 0, 1});
+  }
+  const glm::quat turn = Transform::EulerToQuat({9, -6, -8});
+  struct Case {
+    glm::vec3 position;
+    glm::quat rotation;  // not always of unit length: both normalise it
+  };
+  // New values, then the same position with a new rotation, a new position with the same
+  // rotation, and both the same as held.
+  for (const Case& c :
+       {Case{{0, 0.03f, 0}, turn * 2.0f}, Case{{0, 0.03f, 0}, glm::quat(1, 0, 0, 0)},
+        Case{{1, 2, 3}, glm::quat(1, 0, 0, 0)}, Case{{1, 2, 3}, glm::quat(1, 0, 0, 0)}}) {
+    apart->transform().SetLocalPosition(c.position);
+    apart->transform().SetLocalRotation(c.rotation);
+    together->transform().SetLocalPositionAndRotation(c.position, c.rotation);
+    EXPECT_EQ(together->transform().localPosition(), apart->transform().localPosition());
+    EXPECT_EQ(together->transform().localRotation(), apart->transform().localRotation());
+    EXPECT_EQ(togetherChild->transform().position(), apartChild->transform().position());
+    EXPECT_EQ(togetherChild->transform().rotation(), apartChild->transform().rotation());
+  }
+}
+
 }  // namespace
