@@ -526,10 +526,8 @@ ShapeBatch::Instance ParticleSystem::CopyOf(const Particle& p, const glm::mat3& 
 
 void ParticleSystem::PlaceLater(const glm::mat3& axes, glm::vec3 steppedScale,
                                 glm::vec3 emittedScale, uint32_t steppedCount) {
-  // Only a system in the animate phase's list is on (or about to sleep, with nothing left).
-  if (count_ == 0 || !registered_) {
-    batch_.WriteInstances().clear();
-    batch_.Hide();
+  if (HasNothingToShow()) {
+    HideBatch();
     return;
   }
   placement_ = {axes, steppedScale, emittedScale, steppedCount};
@@ -551,11 +549,21 @@ void ParticleSystem::PlaceCopies(std::vector<ShapeBatch::Instance>& copies) cons
   }
 }
 
+// Only a system in the animate phase's list is on (or about to sleep, with nothing left).
+bool ParticleSystem::HasNothingToShow() const {
+  return count_ == 0 || !registered_;
+}
+
+void ParticleSystem::HideBatch() {
+  batch_.WriteInstances().clear();
+  batch_.Hide();
+}
+
 void ParticleSystem::SyncBatch() {
   // A system with nothing to show only hides its batch: the camera's facing is not needed
   // (a parked effect's systems are stopped and cleared each time it comes back).
-  if (count_ == 0 || !registered_) {
-    PlaceLater(glm::mat3(1.0f), glm::vec3(1.0f), glm::vec3(1.0f), 0);
+  if (HasNothingToShow()) {
+    HideBatch();
     return;
   }
   const glm::vec3 scale = CopyScale();

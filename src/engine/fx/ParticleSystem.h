@@ -189,6 +189,8 @@ class ParticleSystem final : public Component {
                   uint32_t steppedCount);
   void PlaceCopies(std::vector<ShapeBatch::Instance>& copies) const;  // the batch's placer
   ShapeBatch::Instance CopyOf(const Particle& p, const glm::mat3& axes, glm::vec3 scale) const;
+  bool HasNothingToShow() const;    // no particles, or not in the animate phase's list
+  void HideBatch();                 // no copies, nothing drawn
   void SyncBatch();                 // every copy with this frame
   static glm::mat3 CameraFacing();  // the axes of a billboard this frame (identity: none)
   void Join();                      // into the list the animate phase advances

@@ -23,7 +23,6 @@ struct SdfFont::Impl {
   // The glyphs drawn so far; the atlas texture copies them only to upload them.
   std::shared_ptr<Image> pixels;
   int penX = 1, penY = 1, shelfHeight = 0;
-  bool dirty = false;
 };
 
 std::unique_ptr<SdfFont> SdfFont::Load(const std::string& file) {
@@ -127,10 +126,6 @@ std::shared_ptr<Texture> SdfFont::atlas() {
         Texture::FromProducer(kAtlasSize, kAtlasSize, [pixels = m.pixels] { return *pixels; });
     for (uint32_t cp = 32; cp < 127; ++cp) GetGlyph(cp);
   }
-  if (m.dirty) {
-    m.atlas->PixelsChanged();
-    m.dirty = false;
-  }
   return m.atlas;
 }
 
@@ -163,7 +158,7 @@ const SdfFont::Glyph& SdfFont::GetGlyph(uint32_t codepoint) {
       g.uv = {m.penX * inv, m.penY * inv, (m.penX + w) * inv, (m.penY + h) * inv};
       m.penX += w + 1;
       m.shelfHeight = std::max(m.shelfHeight, h);
-      m.dirty = true;
+      m.atlas->PixelsChanged();
     } else {
       Log::Warning("the font atlas is full; a glyph is left out");
     }
